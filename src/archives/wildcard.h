@@ -1,0 +1,22 @@
+// The wildcard matcher and its list form, the only matchers of the shell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace drav {
+
+// 1 when name matches pattern ("?" any character, "#" a digit, "*" the rest
+// of the current name part), else 0.
+int wildcard_match(const std::string& name, const std::string& pattern);
+
+// true when name matches at least one pattern of list (patterns separated by
+// blanks or semicolons).
+bool pattern_list_match(const std::string& name, const std::string& list);
+
+// Where the archive data begin in a self-extracting program file: 0 for an
+// ordinary archive, -1 when the file cannot be opened.
+class Platform;
+int64_t sfx_data_offset(Platform& p, const std::string& path);
+
+}  // namespace drav

@@ -1,0 +1,113 @@
+// The DOS services the shell calls, behind one interface.
+//
+// Everything above this layer speaks DOS: drive letters, backslash paths,
+// attribute bytes, find-first / find-next, DOS error codes. The POSIX
+// implementation (platform/posix) gives those services meaning on the host;
+// the fake (platform/fake) wraps a real one and lets tests force the states a
+// test machine cannot make for real (a removable drive that is not ready, an
+// unformatted disk, a file system without extended attributes).
+//
+// Conventions:
+// - Paths given to these operations are DOS paths ("C:\DOCS\A.TXT",
+//   "\DOCS", "SUB\A.TXT", "..") or host paths (beginning with "/").
+// - Drive numbers: 0 = A, 1 = B, ... 25 = Z, except where a function says
+//   "0 = current" (the DOS convention of functions 36h and 47h).
+// - Operations return 0 on success or a DosError code, and record the
+//   error for extended_error().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos_types.h"
+
+namespace drav {
+
+enum class OpenMode { read, write, read_write };
+enum class SeekFrom { start, current, end };
+
+using FileHandle = int;
+constexpr FileHandle no_file = -1;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // ---- drives and directories -------------------------------------------------
+    virtual int current_drive() = 0;                      // 0 = A
+    virtual int set_current_drive(int drive) = 0;         // 0 or DOS_INVALID_DRIVE
+    virtual bool drive_exists(int drive) = 0;             // the drive letter is mapped
+    virtual int last_drive() = 0;                         // highest mapped drive number
+    // Current directory of a drive as DOS function 47h gives it, but with the
+    // drive: "C:\" or "C:\DOCS\SUB". drive: 0 = current, 1 = A, ...
+    virtual int current_directory(int drive, std::string& out) = 0;
+    virtual int change_directory(const std::string& path) = 0;
+    virtual int make_directory(const std::string& path) = 0;
+    virtual int remove_directory(const std::string& path) = 0;
+
+    // ---- paths -------------------------------------------------------------------
+    // The full DOS form of a path ("C:\DOCS\A.TXT"): drive added, "." and ".."
+    // resolved, "/" turned into "\", each existing component in its host case.
+    virtual int full_path(const std::string& path, std::string& out) = 0;
+    // The host path of a DOS path (or a host path unchanged).
+    virtual int host_path(const std::string& path, std::string& out) = 0;
+    // The DOS path of a host path through the drive whose root is its longest
+    // prefix; DOS_PATH_NOT_FOUND when no drive holds it.
+    virtual int dos_path_of_host(const std::string& host, std::string& out) = 0;
+
+    // ---- directory search --------------------------------------------------------
+    // pattern: a path whose last component is a DOS wildcard ("C:\DOCS\*.*").
+    // Returns 0 with the first match in rec, DOS_FILE_NOT_FOUND /
+    // DOS_NO_MORE_FILES when nothing matches, DOS_PATH_NOT_FOUND when the
+    // directory is missing.
+    virtual int find_first(const std::string& pattern, uint8_t attribute_mask, DosFindRecord& rec) = 0;
+    virtual int find_next(DosFindRecord& rec) = 0;
+
+    // ---- files -------------------------------------------------------------------
+    virtual int open_file(const std::string& path, OpenMode mode, FileHandle& h) = 0;
+    // Creates or truncates (function 3Ch).
+    virtual int create_file(const std::string& path, uint8_t attributes, FileHandle& h) = 0;
+    // Creates a file that must not exist yet (function 5Bh): never opens an
+    // existing name, never follows a symbolic link.
+    virtual int create_new_file(const std::string& path, uint8_t attributes, FileHandle& h) = 0;
+    virtual int read_file(FileHandle h, void* buffer, size_t count, size_t& got) = 0;
+    virtual int write_file(FileHandle h, const void* buffer, size_t count, size_t& written) = 0;
+    virtual int seek_file(FileHandle h, int64_t offset, SeekFrom from, uint64_t& position) = 0;
+    virtual int close_file(FileHandle h) = 0;
+    virtual int file_time(FileHandle h, uint16_t& time, uint16_t& date) = 0;
+    virtual int set_file_time(FileHandle h, uint16_t time, uint16_t date) = 0;
+
+    virtual int delete_file(const std::string& path) = 0;
+    // Same drive only (DOS_NOT_SAME_DEVICE otherwise); never replaces an
+    // existing target (DOS_ACCESS_DENIED).
+    virtual int rename_file(const std::string& from, const std::string& to) = 0;
+    virtual int get_attributes(const std::string& path, uint8_t& attributes) = 0;
+    virtual int set_attributes(const std::string& path, uint8_t attributes) = 0;
+
+    // ---- drives: space, media, labels, errors -------------------------------------
+    virtual int disk_space(int drive, DiskSpace& out) = 0;  // 0 = current
+    // 0 removable, 1 fixed, -1 unknown drive (IOCTL 4408h). 0 = current.
+    virtual int is_drive_fixed(int drive) = 0;
+    virtual int volume_label(int drive, std::string& label) = 0;  // DOS_FILE_NOT_FOUND when none
+    virtual int set_volume_label(int drive, const std::string& label) = 0;  // "" removes it
+    // Extended error (function 59h) of the latest failed call.
+    virtual int extended_error() = 0;
+    // The code of the latest critical error (what the INT 24h handler stores).
+    virtual uint16_t critical_error_code() = 0;
+    virtual void set_critical_error_code(uint16_t code) = 0;
+
+    // ---- process -----------------------------------------------------------------
+    virtual int dos_version() = 0;  // major * 256 + minor
+    // false when the host cannot supply it (the C/POSIX locale).
+    virtual bool country_info(CountryInfo& out) = 0;
+    virtual std::vector<std::string> environment() = 0;  // "NAME=value" strings, in order
+    virtual std::string get_env(const std::string& name) = 0;  // "" when unset
+    virtual std::string command_interpreter() = 0;  // COMSPEC, else $SHELL, else /bin/sh
+    virtual DosDateTime now() = 0;
+    virtual uint32_t ticks_ms() = 0;  // a monotonic millisecond clock
+    virtual std::string executable_path() = 0;  // host path of the running program
+};
+
+}  // namespace drav
