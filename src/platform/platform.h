@@ -83,6 +83,9 @@ public:
     // Same drive only (DOS_NOT_SAME_DEVICE otherwise); never replaces an
     // existing target (DOS_ACCESS_DENIED).
     virtual int rename_file(const std::string& from, const std::string& to) = 0;
+    // Replaces target by from in one step (a rename over the old file), so a
+    // crash never leaves a half-written file. Both on the same drive.
+    virtual int replace_file(const std::string& from, const std::string& target);
     virtual int get_attributes(const std::string& path, uint8_t& attributes) = 0;
     virtual int set_attributes(const std::string& path, uint8_t attributes) = 0;
 

@@ -1,0 +1,56 @@
+#include "platform/file_io.h"
+
+#include "platform/platform.h"
+
+namespace drav {
+
+int read_whole_file(Platform& p, const std::string& path, std::string& out, size_t limit) {
+    out.clear();
+    FileHandle h;
+    if (int rc = p.open_file(path, OpenMode::read, h)) return rc;
+    char buffer[65536];
+    int rc = DOS_OK;
+    for (;;) {
+        size_t got = 0;
+        if ((rc = p.read_file(h, buffer, sizeof buffer, got)) != DOS_OK || got == 0) break;
+        if (out.size() + got > limit) {
+            rc = DOS_INSUFFICIENT_MEMORY;
+            break;
+        }
+        out.append(buffer, got);
+    }
+    p.close_file(h);
+    return rc;
+}
+
+std::string directory_part(const std::string& path) {
+    size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string name_part(const std::string& path) {
+    size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+int write_file_atomically(Platform& p, const std::string& path, const std::string& data) {
+    std::string dir = directory_part(path);
+    FileHandle h = no_file;
+    std::string temp;
+    int rc = DOS_FILE_EXISTS;
+    for (int n = 0; n < 100 && rc == DOS_FILE_EXISTS; ++n) {
+        temp = dir + ".drav" + std::to_string(n) + ".$$$";
+        rc = p.create_new_file(temp, 0, h);
+    }
+    if (rc != DOS_OK) return rc;
+    size_t written = 0;
+    rc = data.empty() ? DOS_OK : p.write_file(h, data.data(), data.size(), written);
+    if (rc == DOS_OK && written != data.size()) rc = DOS_DISK_FULL;
+    int close_rc = p.close_file(h);
+    if (rc == DOS_OK) rc = close_rc;
+    if (rc == DOS_OK) rc = p.replace_file(temp, path);
+    if (rc != DOS_OK) p.delete_file(temp);
+    return rc;
+}
+
+}  // namespace drav
