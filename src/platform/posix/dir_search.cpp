@@ -1,0 +1,194 @@
+// Find-first / find-next on a host directory with DOS attribute-mask rules.
+//
+// find_first reads the directory once and keeps the names that match the
+// wildcard; each entry is examined (fstatat relative to the open directory,
+// the stored attributes) only when it is about to be delivered, so a large
+// directory costs one stat and at most one getxattr per entry.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/posix/dos_names.h"
+#include "platform/posix/dos_xattr.h"
+#include "platform/posix/posix_platform_impl.h"
+
+namespace drav {
+
+struct DosSearch {
+    int dirfd = -1;
+    std::string dir_host;            // for the extended attributes, which take a path
+    std::vector<std::string> names;  // matching names, "." and ".." first
+    size_t next = 0;
+    uint8_t mask = 0;
+    bool xattrs = true;              // cleared at the first "not supported"
+    bool label_only = false;
+    std::string label;               // the volume label entry to deliver first, if any
+
+    DosSearch() = default;
+    DosSearch(const DosSearch&) = delete;
+    DosSearch& operator=(const DosSearch&) = delete;
+    ~DosSearch() {
+        if (dirfd >= 0) close(dirfd);
+    }
+};
+
+namespace {
+
+void pack_mtime(const struct stat& st, DosFindRecord& rec) {
+    struct tm tm {};
+    time_t t = st.st_mtim.tv_sec;
+    localtime_r(&t, &tm);
+    int year = tm.tm_year + 1900;
+    if (year < 1980) {
+        rec.date = pack_dos_date(1980, 1, 1);
+        rec.time = 0;
+    } else if (year > 2107) {
+        rec.date = pack_dos_date(2107, 12, 31);
+        rec.time = pack_dos_time(23, 59, 58);
+    } else {
+        rec.date = pack_dos_date(year, tm.tm_mon + 1, tm.tm_mday);
+        rec.time = pack_dos_time(tm.tm_hour, tm.tm_min, tm.tm_sec);
+    }
+}
+
+// The label as DOS lists it: the 11 characters as an 8.3 name.
+std::string label_entry_name(const std::string& label) {
+    std::string l = label.substr(0, 11);
+    if (l.size() <= 8) return l;
+    std::string ext = l.substr(8);
+    while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+    std::string base = l.substr(0, 8);
+    return ext.empty() ? base : base + "." + ext;
+}
+
+// Delivers the next entry of the search that the mask admits. 0 or
+// DOS_NO_MORE_FILES.
+int deliver_next(DosSearch& s, DosFindRecord& rec) {
+    if (!s.label.empty()) {
+        rec.name = label_entry_name(s.label);
+        rec.attribute = ATTR_VOLUME_LABEL;
+        rec.size = 0;
+        rec.time = 0;
+        rec.date = pack_dos_date(1980, 1, 1);
+        s.label.clear();
+        return 0;
+    }
+    if (s.label_only) return DOS_NO_MORE_FILES;
+    const bool want_hidden = s.mask & ATTR_HIDDEN;
+    while (s.next < s.names.size()) {
+        const std::string& name = s.names[s.next++];
+        if (!want_hidden && is_dot_name(name)) continue;  // hidden whatever else it is
+
+        struct stat st;
+        if (fstatat(s.dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
+        if (S_ISLNK(st.st_mode)) {
+            struct stat target;
+            if (fstatat(s.dirfd, name.c_str(), &target, 0) == 0) {
+                st = target;
+            } else {
+                // A dangling link: a plain file of size 0 with the link's own time.
+                st.st_mode = S_IFREG | (st.st_mode & 07777);
+                st.st_size = 0;
+            }
+        }
+
+        uint8_t stored = 0;
+        bool has_stored = false;
+        if (s.xattrs && name != "." && name != "..") {
+            std::string path = s.dir_host;
+            if (path.back() != '/') path += '/';
+            path += name;
+            XattrResult x = read_dos_attrib(path, stored);
+            if (x == XattrResult::unsupported) s.xattrs = false;
+            has_stored = x == XattrResult::found;
+        }
+        uint8_t a = attributes_of(st, name, has_stored, stored);
+        if ((a & ATTR_HIDDEN) && !(s.mask & ATTR_HIDDEN)) continue;
+        if ((a & ATTR_SYSTEM) && !(s.mask & ATTR_SYSTEM)) continue;
+        if ((a & ATTR_DIRECTORY) && !(s.mask & ATTR_DIRECTORY)) continue;
+
+        rec.name = name;
+        rec.attribute = a;
+        rec.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+        pack_mtime(st, rec);
+        return 0;
+    }
+    return DOS_NO_MORE_FILES;
+}
+
+}  // namespace
+
+int PosixPlatform::find_first(const std::string& pattern, uint8_t attribute_mask, DosFindRecord& rec) {
+    rec.search.reset();
+
+    // Split into the directory and the wildcard (the last component).
+    size_t cut = pattern.find_last_of("\\/");
+    size_t start = cut == std::string::npos ? 0 : cut + 1;
+    if (cut == std::string::npos && pattern.size() >= 2 && pattern[1] == ':') start = 2;
+    std::string dir = pattern.substr(0, start);
+    std::string wild = pattern.substr(start);
+    if (wild.empty()) wild = "*.*";
+    if (wild == "." || wild == "..") {  // "X:\DIR\.." names a directory, not a pattern
+        dir = pattern;
+        wild = "*.*";
+    }
+
+    ResolvedPath r;
+    if (int rc = resolve(dir, r)) return rc;
+    if (!r.exists) return fail(DOS_PATH_NOT_FOUND);
+
+    auto s = std::make_shared<DosSearch>();
+    s->mask = attribute_mask;
+    s->dir_host = r.host;
+    s->dirfd = open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (s->dirfd < 0) return fail_errno(errno == ENOENT ? ENOENT : errno, true);
+    const bool at_root = r.drive >= 0 ? r.components.empty() : r.host == "/";
+
+    if (at_root && r.drive >= 0 && (attribute_mask & ATTR_VOLUME_LABEL)) {
+        std::string label;
+        int saved = last_error_, saved_ext = extended_;
+        if (volume_label(r.drive, label) == 0 && search_match(wild, label_entry_name(label)))
+            s->label = label;
+        last_error_ = saved;
+        extended_ = saved_ext;
+    }
+    s->label_only = attribute_mask == ATTR_VOLUME_LABEL;
+
+    if (!s->label_only) {
+        if (!at_root && (attribute_mask & ATTR_DIRECTORY)) {
+            for (const char* dot : {".", ".."})
+                if (search_match(wild, dot)) s->names.emplace_back(dot);
+        }
+        int fd = dup(s->dirfd);
+        DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+        if (!d) {
+            if (fd >= 0) close(fd);
+            return fail_errno(errno, true);
+        }
+        while (dirent* e = readdir(d)) {
+            const char* n = e->d_name;
+            if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+            if (search_match(wild, n)) s->names.emplace_back(n);
+        }
+        closedir(d);
+    }
+
+    if (deliver_next(*s, rec) != 0) return fail(DOS_FILE_NOT_FOUND);
+    rec.search = std::move(s);
+    return 0;
+}
+
+int PosixPlatform::find_next(DosFindRecord& rec) {
+    if (!rec.search) return fail(DOS_NO_MORE_FILES);
+    if (deliver_next(*rec.search, rec) != 0) {
+        rec.search.reset();  // the directory is closed as soon as the search ends
+        return fail(DOS_NO_MORE_FILES);
+    }
+    return 0;
+}
+
+}  // namespace drav
