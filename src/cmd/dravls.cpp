@@ -1,1 +1,146 @@
-int main() { return 0; }
+// dravls: prints the panel of a directory or an archive as the 80-column
+// screen shows it, without colours: the location line, one line per entry
+// and the bottom line.
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "archives/wildcard.h"
+#include "config/config_file.h"
+#include "listing/display_text.h"
+#include "listing/listing.h"
+#include "platform/cp437.h"
+#include "platform/platform.h"
+#include "platform/posix/posix_platform.h"
+#include "shell/app_state.h"
+#include "shell/startup.h"
+#include "shell/status_text.h"
+
+using namespace drav;
+
+namespace {
+
+constexpr size_t SCREEN_WIDTH = 80;
+
+struct Output {
+    std::string buffer;
+    void line(const std::string& cells, size_t width) {
+        std::string row = cells.substr(0, width);
+        size_t end = row.find_last_not_of(' ');
+        row.resize(end == std::string::npos ? 0 : end + 1);
+        buffer += cp437_to_utf8(row);
+        buffer += '\n';
+        if (buffer.size() > (1u << 20)) flush();
+    }
+    void flush() {
+        std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+        buffer.clear();
+    }
+};
+
+int usage() {
+    std::fputs("usage: dravls [--kind zip|lzh|arc|arj] PATH...\n", stderr);
+    return 2;
+}
+
+ArchiveKind kind_by_name(const char* name) {
+    static const char* const names[] = {"", "zip", "lzh", "arc", "arj"};
+    for (int k = KIND_ZIP; k <= KIND_ARJ; ++k)
+        if (std::strcmp(name, names[k]) == 0) return static_cast<ArchiveKind>(k);
+    return KIND_DIRECTORY;
+}
+
+ArchiveKind kind_by_aliases(const AppState& app, const std::string& name) {
+    for (int k = KIND_ZIP; k <= KIND_ARJ; ++k)
+        if (pattern_list_match(name, app.config.aliases(k))) return static_cast<ArchiveKind>(k);
+    return KIND_DIRECTORY;
+}
+
+// Lists one path; 0, or 1 after a message on standard error.
+int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output& out) {
+    Platform& p = app.platform;
+    std::string full;
+    DosFindRecord found;
+    if (p.full_path(path, full) != DOS_OK ||
+        p.find_first(full, ATTR_DIRECTORY | ATTR_HIDDEN | ATTR_SYSTEM, found) != DOS_OK) {
+        // A drive root has no entry of its own; it is still a directory.
+        if (full.size() != 3 || p.change_directory(full) != DOS_OK) {
+            std::fprintf(stderr, "dravls: %s: no such file or directory\n", path.c_str());
+            return 1;
+        }
+        found.attribute = ATTR_DIRECTORY;
+    }
+    p.set_current_drive((full[0] & ~0x20) - 'A');
+    PanelState& panel = app.panel;
+    if (found.attribute & ATTR_DIRECTORY) {
+        p.change_directory(full);
+        panel.archive_kind = KIND_DIRECTORY;
+    } else {
+        ArchiveKind kind = forced != KIND_DIRECTORY ? forced : kind_by_aliases(app, found.name);
+        if (kind == KIND_DIRECTORY) {
+            std::fprintf(stderr, "dravls: %s: not a directory or a known archive\n", path.c_str());
+            return 1;
+        }
+        std::string dir = full.substr(0, full.find_last_of('\\') + 1);
+        p.change_directory(dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir);
+        panel.archive_kind = kind;
+        panel.archive_path = full;
+    }
+
+    bool failed = false;
+    app.ui.error_box = [&](const std::string& message) {
+        std::fprintf(stderr, "dravls: %s: %s\n", path.c_str(), message.c_str());
+        failed = true;
+    };
+    load_listing(app);
+    if (failed) return 1;
+
+    p.current_directory(0, panel.panel_directory);
+    out.line(plain_text(location_line(app)), SCREEN_WIDTH);
+    for (const ListingLine& line : panel.lines) out.line(" " + line, SCREEN_WIDTH - 1);
+    std::string bottom = plain_text(bottom_line(app, free_bytes(p, 0)));
+    bottom.resize(STATUS_CORNER_COLUMN - 1, ' ');
+    out.line(bottom + status_corner_text(""), SCREEN_WIDTH);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    ArchiveKind forced = KIND_DIRECTORY;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--kind") == 0) {
+            if (++i >= argc || (forced = kind_by_name(argv[i])) == KIND_DIRECTORY) return usage();
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            usage();
+            return 0;
+        } else {
+            paths.emplace_back(argv[i]);
+        }
+    }
+    if (paths.empty()) paths.emplace_back(".");
+
+    auto platform = make_posix_platform();
+    AppState app(*platform);
+    app.ui.report_out_of_memory = [&] { report_out_of_memory(app); };
+    bool config_failed = false;
+    app.ui.error_box = [&](const std::string& message) {
+        std::fprintf(stderr, "dravls: %s\n", message.c_str());
+        config_failed = true;
+    };
+    if (load_config(app, false) != 0 || config_failed) return 1;
+    app.process.extension_patterns = build_extension_patterns(platform->environment());
+    app.process.memory_reserve.reset(new char[MEMORY_RESERVE_SIZE]);
+
+    Output out;
+    int status = 0;
+    for (const std::string& path : paths) {
+        status |= list_path(app, path, forced, out);
+    }
+    out.flush();
+    return status;
+}

@@ -78,6 +78,7 @@ struct DosFindRecord {
     uint16_t date = 0;
     uint64_t size = 0;  // 64-bit on the host
     std::string name;   // the entry's whole host name
+    bool executable = false;  // a regular file the user may run (host permission bits)
 };
 
 // Country information (INT 21h function 38h), the fields the shell uses.

@@ -1,0 +1,83 @@
+#include "config/config_file.h"
+
+#include "config/config_block.h"
+#include "platform/file_io.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+
+namespace drav {
+
+namespace {
+
+// Makes every missing directory of a host path ("/a/b/c" makes /a, /a/b,
+// /a/b/c where they are missing).
+void make_directories(Platform& p, const std::string& dir) {
+    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        p.make_directory(dir.substr(0, slash));  // an existing one is no error here
+        if (slash == std::string::npos) break;
+    }
+}
+
+void error_box(AppState& app, const std::string& text) {
+    if (app.ui.error_box) app.ui.error_box(text);
+}
+
+}  // namespace
+
+std::string config_path(Platform& p) {
+    std::string dir = p.get_env("DRAV");
+    if (!dir.empty()) return dir + "/drav.cfg";
+    dir = p.get_env("XDG_CONFIG_HOME");
+    if (dir.empty() || dir[0] != '/') dir = p.get_env("HOME") + "/.config";
+    return dir + "/drav/drav.cfg";
+}
+
+int load_config(AppState& app, bool create_missing) {
+    Platform& p = app.platform;
+    std::string path = config_path(p);
+    app.config_file = path;
+
+    DosFindRecord found;
+    if (p.find_first(path, ATTR_HIDDEN | ATTR_SYSTEM, found) != DOS_OK) {
+        if (!create_missing) return 0;
+        if (p.get_env("DRAV").empty()) make_directories(p, path.substr(0, path.rfind('/')));
+        if (save_config(app) != 0) {
+            error_box(app, "Unable to create configuration file");
+            return -1;
+        }
+    }
+
+    FileHandle h;
+    if (p.open_file(path, OpenMode::read, h) != DOS_OK) {
+        error_box(app, "Unable to read configuration file");
+        return -1;
+    }
+    uint8_t bytes[CONFIG_SIZE] = {};
+    size_t total = 0;
+    while (total < CONFIG_SIZE) {
+        size_t got = 0;
+        if (p.read_file(h, bytes + total, CONFIG_SIZE - total, got) != DOS_OK || got == 0) break;
+        total += got;
+    }
+    p.close_file(h);
+    ConfigBlock block = config_from_bytes(bytes);
+    if (total < CONFIG_SIZE || block.signature[0] != CONFIG_SIGNATURE_1 || block.signature[1] != CONFIG_SIGNATURE_2) {
+        error_box(app, "Invalid configuration file: " + path + ", please delete");
+        return -1;
+    }
+    app.config = block;
+    return 0;
+}
+
+int save_config(AppState& app) {
+    Platform& p = app.platform;
+    std::string path = config_path(p);
+    app.config.signature[0] = CONFIG_SIGNATURE_1;
+    app.config.signature[1] = CONFIG_SIGNATURE_2;
+    auto bytes = config_to_bytes(app.config);
+    if (write_file_atomically(p, path, std::string(bytes.begin(), bytes.end())) != DOS_OK) return -1;
+    app.config_changed = false;
+    return 0;
+}
+
+}  // namespace drav

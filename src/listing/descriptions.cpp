@@ -1,0 +1,170 @@
+#include "listing/descriptions.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/file_io.h"
+#include "platform/platform.h"
+
+namespace drav {
+
+namespace {
+
+bool same_name(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// One line of the file, split into its name and its description. The first
+// blank ends the name, unless the name is in double quotes.
+struct ParsedLine {
+    std::string name;
+    std::string description;
+};
+
+ParsedLine parse_line(const std::string& line) {
+    ParsedLine r;
+    size_t rest;
+    if (!line.empty() && line[0] == '"' && line.find('"', 1) != std::string::npos) {
+        size_t close = line.find('"', 1);
+        r.name = line.substr(1, close - 1);
+        rest = close + 1;
+    } else {
+        size_t blank = line.find(' ');
+        r.name = line.substr(0, blank);
+        rest = blank == std::string::npos ? line.size() : blank;
+    }
+    if (rest < line.size()) r.description = line.substr(rest + 1);  // skip the separating blank
+    return r;
+}
+
+// The file's lines without their CR LF / LF ends.
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        size_t stop = end == std::string::npos ? text.size() : end;
+        size_t len = stop - start;
+        if (len > 0 && text[start + len - 1] == '\r') --len;
+        lines.push_back(text.substr(start, len));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string format_line(const std::string& name, const std::string& description) {
+    std::string line = name.find(' ') != std::string::npos ? "\"" + name + "\"" : name;
+    line += ' ';
+    line += description.substr(0, DESCRIPTION_WRITE_LIMIT);
+    line += "\r\n";
+    return line;
+}
+
+// Rewrites the description file of path with the lines that do not name key,
+// then appends addition (may be empty). Lines of other files are kept as
+// they were. An emptied file is deleted; a written one gets the hidden bit.
+int rewrite(Platform& p, const std::string& path, const std::string& key, const std::string& addition) {
+    std::string file = description_file_path(path);
+    std::string old_text;
+    int rc = read_whole_file(p, file, old_text);
+    bool exists = rc == DOS_OK;
+    if (!exists && addition.empty()) return 0;  // nothing to remove
+
+    std::string text;
+    bool dropped = false;
+    if (exists) {
+        for (const std::string& line : split_lines(old_text)) {
+            if (line.empty()) continue;
+            if (same_name(parse_line(line).name, key)) {
+                dropped = true;
+                continue;
+            }
+            text += line;
+            text += "\r\n";
+        }
+    }
+    if (!dropped && addition.empty()) return 0;
+    text += addition;
+
+    // Write over the name the file already has, or a new lower-case one.
+    std::string target = file;
+    std::string existing;
+    if (exists && p.full_path(file, existing) == DOS_OK) target = existing;
+
+    if (text.empty()) return p.delete_file(target) == DOS_OK ? 0 : -1;
+    uint8_t attributes = 0;
+    if (exists) p.get_attributes(target, attributes);
+    if (write_file_atomically(p, target, text) != DOS_OK) return -1;
+    p.set_attributes(target, static_cast<uint8_t>((attributes & ~ATTR_DIRECTORY) | ATTR_HIDDEN));
+    return 0;
+}
+
+const std::string empty_text;
+
+}  // namespace
+
+std::string description_file_path(const std::string& path) {
+    return directory_part(path) + "descript.ion";
+}
+
+DescriptionTable load_description_table(Platform& p, const std::string& path) {
+    DescriptionTable table;
+    std::string text;
+    if (read_whole_file(p, description_file_path(path), text) != DOS_OK) return table;
+    for (const std::string& line : split_lines(text)) {
+        if (line.empty()) continue;
+        ParsedLine parsed = parse_line(line);
+        parsed.description.resize(std::min(parsed.description.size(), DESCRIPTION_WRITE_LIMIT));
+        table.push_back({std::move(parsed.name), std::move(parsed.description)});
+    }
+    return table;
+}
+
+const std::string& find_description(const std::string& name, const DescriptionTable& table) {
+    if (name.empty() || name[0] == '.') return empty_text;
+    for (const DescriptionEntry& e : table)
+        if (same_name(e.name, name)) return e.description;
+    return empty_text;
+}
+
+std::string get_description(Platform& p, const std::string& path) {
+    std::string key = name_part(path);
+    if (path.empty() || path[0] == '.' || key.empty() || key[0] == '.') return "";
+    DescriptionTable table = load_description_table(p, path);
+    return find_description(key, table);
+}
+
+int remove_description(Platform& p, const std::string& path) {
+    std::string key = name_part(path);
+    if (path.empty() || path[0] == '.' || key.empty() || key[0] == '.') return 0;
+    return rewrite(p, path, key, "");
+}
+
+int set_description(Platform& p, const std::string& path, const std::string& text) {
+    std::string key = name_part(path);
+    if (path.empty() || path[0] == '.' || key.empty() || key[0] == '.') return 0;
+    if (text.empty()) return remove_description(p, path);
+    std::string lower = key;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return rewrite(p, path, key, format_line(lower, text));
+}
+
+int set_description_formatted(Platform& p, const std::string& path, const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return set_description(p, path, text);
+}
+
+}  // namespace drav

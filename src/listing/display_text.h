@@ -1,0 +1,38 @@
+// Date, time, attribute and size texts of the panel and the status lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dos_types.h"
+
+namespace drav {
+
+class Platform;
+
+// Date text, one blank, time text, in the country's format. The date has 8
+// characters (9 from the year 2000 on); the time 5 on a 24-hour clock, 6 on a
+// 12-hour one; blanks for a zero date or time.
+std::string format_date_time(const CountryInfo& country, uint16_t time, uint16_t date);
+
+// Four characters: r, h, s, a or the small centred dot (code page 437 0xF9).
+std::string format_attributes(uint8_t attributes);
+
+// Free bytes of a drive (0 = current, 1 = A, ...), -1 for an invalid drive.
+int64_t free_bytes(Platform& p, int drive);
+
+// The clock's texts: the date with a trailing blank, the 24-hour time.
+struct ClockText {
+    std::string date;
+    std::string time;
+};
+ClockText format_clock(const CountryInfo& country, const DosDateTime& now);
+
+// A size in at most 8 columns: the byte count up to 99,999,999, above that
+// in K, M or G.
+std::string format_size(uint64_t size);
+
+// The country information the platform gives, or the defaults.
+CountryInfo country_or_defaults(Platform& p);
+
+}  // namespace drav

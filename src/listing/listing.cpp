@@ -1,0 +1,278 @@
+#include "listing/listing.h"
+
+#include <unordered_map>
+
+#include "archives/wildcard.h"
+#include "listing/descriptions.h"
+#include "listing/display_text.h"
+#include "listing/listing_line.h"
+#include "listing/sort_orders.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+
+namespace drav {
+
+namespace {
+
+constexpr size_t DESCRIPTION_SHOWN = 30;
+
+const char* const searching_message[] = {"Loading Directory", "Searching ZIP", "Searching LZH",
+                                         "Searching ARC", "Searching ARJ"};
+
+// What the listing says for a reader's status code; nullptr for the codes
+// that are no error. "out of memory" asks for the out-of-memory report.
+struct Reaction {
+    ArchiveKind kind;
+    uint16_t code;
+    const char* message;
+};
+const char* const OUT_OF_MEMORY = "";
+const Reaction reactions[] = {
+    {KIND_ZIP, ZIP_UNREADABLE, "unable to read .ZIP file"},
+    {KIND_ZIP, ZIP_NO_MEMORY, OUT_OF_MEMORY},
+    {KIND_ZIP, ZIP_NO_END_RECORD, "Invalid .ZIP file"},
+    {KIND_ZIP, ZIP_SPANNED, ".ZIP file spans multiple media, can't read directory"},
+    {KIND_ZIP, ZIP_BAD_DIRECTORY, "Error in .ZIP file directory - use pkzipfix"},
+    {KIND_LZH, LZH_UNREADABLE, "unable to read Lharced file"},
+    {KIND_LZH, LZH_BAD_HEADER, "Error in LHarc file directory"},
+    {KIND_ARJ, ARJ_UNREADABLE, "unable to read ARJ file"},
+    {KIND_ARJ, ARJ_BAD_HEADER, "Error in ARJ file directory"},
+    {KIND_ARJ, ARJ_NO_MEMORY, OUT_OF_MEMORY},
+    {KIND_ARJ, ARJ_BAD_MAIN_HEADER, "invalid ARJ file"},
+};
+
+// The message of a kind that has no reader at all.
+const char* const unreadable_message[] = {"", "unable to read .ZIP file", "unable to read Lharced file",
+                                          "", "unable to read ARJ file"};
+
+const char* reaction_for(ArchiveKind kind, uint16_t code) {
+    for (const Reaction& r : reactions)
+        if (r.kind == kind && r.code == code) return r.message;
+    return nullptr;
+}
+
+void status_message(AppState& app, const std::string& text) {
+    if (app.ui.show_status_message) app.ui.show_status_message(text);
+}
+void error_box(AppState& app, const std::string& text) {
+    if (app.ui.error_box) app.ui.error_box(text);
+}
+bool key_waiting(AppState& app) { return app.ui.key_waiting && app.ui.key_waiting(); }
+
+// Case-folded name -> first description, for fast lookups in big directories.
+using DescriptionIndex = std::unordered_map<std::string, const std::string*>;
+
+std::string folded(const std::string& name) {
+    std::string f = name;
+    for (char& c : f)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return f;
+}
+
+DescriptionIndex index_descriptions(const DescriptionTable& table) {
+    DescriptionIndex index;
+    for (const DescriptionEntry& e : table) index.emplace(folded(e.name), &e.description);
+    return index;
+}
+
+enum class Pass { done, interrupted, retry };
+
+// Reads the entries of the current kind into entries; on a reader failure
+// reports it and falls back to the directory (retry).
+Pass read_entries(AppState& app, bool interruptible, std::vector<DirEntry>& entries) {
+    PanelState& panel = app.panel;
+    Platform& p = app.platform;
+    ArchiveKind kind = panel.archive_kind;
+    status_message(app, searching_message[kind <= KIND_ARJ ? kind : 0]);
+    entries.clear();
+
+    if (kind != KIND_DIRECTORY) {
+        DosFindRecord found;
+        if (p.find_first(panel.archive_path, 255, found) != DOS_OK) {
+            error_box(app, "error finding " + panel.archive_path);
+            panel.archive_kind = KIND_DIRECTORY;
+            return Pass::retry;
+        }
+        panel.archive_size = found.size;
+    }
+    const ReaderPair& pair = reader_pair(kind);
+    if (!pair.find_first) {
+        error_box(app, unreadable_message[kind]);
+        panel.archive_kind = KIND_DIRECTORY;
+        return Pass::retry;
+    }
+
+    DescriptionTable table;
+    DescriptionIndex index;
+    if (kind == KIND_DIRECTORY) {
+        table = load_description_table(p, "");
+        index = index_descriptions(table);
+    }
+    const bool show_hidden = app.config.option(OPT_SHOW_HIDDEN);
+    bool saw_dot = false;
+
+    FindBlock block;
+    int rc = pair.find_first(p, app.readers, kind == KIND_DIRECTORY ? std::string() : panel.archive_path, "*.*",
+                             block, 255);
+    for (; rc == 0; rc = pair.find_next(p, app.readers, block)) {
+        if (interruptible && key_waiting(app)) {
+            app.flags.reload_pending = true;
+            status_message(app, "interrupted");
+            return Pass::interrupted;
+        }
+        const MemberData& m = block.member;
+        if ((m.attribute & ATTR_HIDDEN) && !show_hidden) continue;
+        if (m.attribute & ATTR_VOLUME_LABEL) continue;
+        if (kind == KIND_DIRECTORY && is_dot_entry(m.name)) saw_dot = true;
+
+        DirEntry e;
+        e.name = m.name;
+        e.extension = name_extension(m.name);
+        e.attributes = m.attribute;
+        e.size = m.size;
+        e.time = m.time;
+        e.date = m.date;
+        e.stored_name = m.stored_name;
+        e.executable = kind == KIND_DIRECTORY && block.dos.executable;
+        if (kind == KIND_ZIP || kind == KIND_ARJ) e.encrypted = m.encrypted & 1;
+        if (kind == KIND_DIRECTORY) {
+            if (m.name == "..")
+                e.description = "parent directory";
+            else if (m.name == ".")
+                e.description = "current directory";
+            else if (!index.empty()) {
+                auto it = index.find(folded(m.name));
+                if (it != index.end()) e.description = cut_utf8(*it->second, DESCRIPTION_SHOWN);
+            }
+        } else if (kind != KIND_LZH) {
+            e.description = cut_utf8(m.description, DESCRIPTION_SHOWN);
+        }
+        entries.push_back(std::move(e));
+    }
+
+    if (kind == KIND_DIRECTORY && !saw_dot) {
+        DirEntry root;
+        root.name = ".";
+        root.attributes = ATTR_DIRECTORY;
+        root.description = "root directory";
+        entries.push_back(std::move(root));
+    }
+
+    if (kind != KIND_DIRECTORY) {
+        uint16_t code = app.readers.*pair.status;
+        if (const char* message = reaction_for(kind, code)) {
+            if (message == OUT_OF_MEMORY) {
+                if (app.ui.report_out_of_memory) app.ui.report_out_of_memory();
+            } else {
+                error_box(app, message);
+            }
+            panel.archive_kind = KIND_DIRECTORY;
+            return Pass::retry;
+        }
+    }
+    return Pass::done;
+}
+
+}  // namespace
+
+const char* program_patterns() { return "*.BAT *.EXE *.COM"; }
+
+uint16_t type_attribute(const AppState& app, const DirEntry& entry) {
+    const ConfigBlock& c = app.config;
+    if (entry.attributes & ATTR_DIRECTORY) return c.colours[COLOUR_DIRECTORY];
+    if (entry.executable || pattern_list_match(entry.name, program_patterns()) ||
+        pattern_list_match(entry.name, app.process.extension_patterns))
+        return c.colours[COLOUR_PROGRAM];
+    for (int kind = KIND_ZIP; kind <= KIND_ARJ; ++kind)
+        if (pattern_list_match(entry.name, c.aliases(kind))) return c.colours[COLOUR_ARCHIVE];
+    return c.colours[COLOUR_OTHER];
+}
+
+int load_listing(AppState& app, bool interruptible) {
+    if (app.process.exit_requested || app.process.quit_requested) return 0;
+    PanelState& panel = app.panel;
+
+    std::vector<DirEntry> entries;
+    for (;;) {
+        Pass pass = read_entries(app, interruptible, entries);
+        if (pass == Pass::interrupted) return 1;
+        if (pass == Pass::done) break;
+    }
+
+    status_message(app, "Sorting Directory");
+    sort_entries(entries, app.config.sort_method);
+
+    const bool lower = app.config.option(OPT_LOWER_CASE_NAMES);
+    const CountryInfo country = country_or_defaults(app.platform);
+    std::vector<ListingLine> lines;
+    lines.reserve(entries.size());
+    int files = 0, directories = 0;
+    for (DirEntry& e : entries) {
+        if (interruptible && key_waiting(app)) {
+            app.flags.reload_pending = true;
+            status_message(app, "interrupted");
+            return 1;
+        }
+        e.display_attribute = type_attribute(app, e);
+        if (e.attributes & ATTR_DIRECTORY)
+            ++directories;
+        else
+            ++files;
+        lines.push_back(format_listing_line(e, lower, country));
+    }
+
+    release_listing(panel);
+    panel.entries = std::move(entries);
+    panel.lines = std::move(lines);
+    panel.file_count = files;
+    panel.directory_count = directories;
+
+    ScrollList& list = panel.panel_list;
+    list.top = 0;
+    list.selected = 0;
+    list.last = panel.entry_count() - 1;
+    list.page = 21;
+
+    if (panel.archive_kind == KIND_DIRECTORY) status_message(app, "");
+    return 0;
+}
+
+void release_listing(PanelState& panel) {
+    panel.entries.clear();
+    panel.lines.clear();
+    panel.entries.shrink_to_fit();
+    panel.lines.shrink_to_fit();
+}
+
+int count_marked(const PanelState& panel) {
+    int n = 0;
+    for (const DirEntry& e : panel.entries) n += e.marked == 1;
+    return n;
+}
+
+uint64_t marked_bytes(const PanelState& panel) {
+    uint64_t sum = 0;
+    for (const DirEntry& e : panel.entries)
+        if (e.marked == 1) sum += e.size;
+    return sum;
+}
+
+uint64_t total_bytes(const PanelState& panel) {
+    uint64_t sum = 0;
+    for (const DirEntry& e : panel.entries) sum += e.size;
+    return sum;
+}
+
+int select_by_name(PanelState& panel, const std::string& name) {
+    ScrollList& list = panel.panel_list;
+    for (int i = 0; i <= list.last && i < panel.entry_count(); ++i) {
+        if (panel.entries[i].name != name) continue;
+        list.selected = i;
+        if (list.selected > list.top + list.page) list.top = list.selected;
+        while (list.selected < list.top) --list.top;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace drav

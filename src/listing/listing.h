@@ -1,0 +1,37 @@
+// Loading a directory or an archive into the panel's listing, and the
+// questions commands ask of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "listing/dir_entry.h"
+
+namespace drav {
+
+struct AppState;
+
+// Builds a new listing for the panel's archive_kind / archive_path (or the
+// current directory). 0 when a new listing is installed, 1 when a waiting key
+// interrupted it (interruptible only; the old listing stays).
+int load_listing(AppState& app, bool interruptible = false);
+
+// Frees the listing's tables.
+void release_listing(PanelState& panel);
+
+// The program patterns: DOS programs and batch files.
+const char* program_patterns();
+
+// The text attribute of the entry's type class (directory, program, archive,
+// other), from the colour slots at the time of the call.
+uint16_t type_attribute(const AppState& app, const DirEntry& entry);
+
+int count_marked(const PanelState& panel);
+uint64_t marked_bytes(const PanelState& panel);
+uint64_t total_bytes(const PanelState& panel);
+
+// Selects the entry of exactly that name (case-sensitive) and scrolls it into
+// view: 1; 0 when there is none (selection and scroll left alone).
+int select_by_name(PanelState& panel, const std::string& name);
+
+}  // namespace drav

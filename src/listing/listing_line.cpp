@@ -1,0 +1,64 @@
+#include "listing/listing_line.h"
+
+#include <cstdio>
+
+#include "listing/display_text.h"
+#include "platform/cp437.h"
+
+namespace drav {
+
+namespace {
+
+std::string shorten(const std::string& name) {
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0 && name.size() - dot <= 4) {
+        std::string ext = name.substr(dot);
+        return name.substr(0, NAME_COLUMN_WIDTH - 1 - ext.size()) + static_cast<char>(LONG_NAME_MARKER) + ext;
+    }
+    return name.substr(0, NAME_COLUMN_WIDTH - 1) + static_cast<char>(LONG_NAME_MARKER);
+}
+
+}  // namespace
+
+std::string name_column(const DirEntry& entry, bool lower_case) {
+    std::string name = utf8_to_cp437(entry.name, UNSHOWN_CHARACTER);
+    if (is_dot_entry(name)) return name;
+    std::string ext = utf8_to_cp437(entry.extension, UNSHOWN_CHARACTER);
+    std::string base = name.substr(0, name.size() - ext.size());
+    std::string column = base;
+    if (column.size() < 8) column.resize(8, ' ');
+    column += ext;
+    if (column.size() > NAME_COLUMN_WIDTH) column = name.size() <= NAME_COLUMN_WIDTH ? name : shorten(name);
+    if (lower_case && !(entry.attributes & ATTR_DIRECTORY))
+        for (char& c : column)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return column;
+}
+
+ListingLine format_listing_line(const DirEntry& e, bool lower_case, const CountryInfo& country) {
+    std::string name = name_column(e, lower_case);
+    std::string when = format_date_time(country, e.time, e.date);
+    std::string attrs = format_attributes(static_cast<uint8_t>(e.attributes));
+    std::string description = utf8_to_cp437(e.description, UNSHOWN_CHARACTER);
+    char line[256];
+    if (e.attributes & ATTR_DIRECTORY)
+        std::snprintf(line, sizeof line, "%-13s   <dir>   %10s  %s %-30s", name.c_str(), when.c_str(),
+                      attrs.c_str(), description.c_str());
+    else
+        std::snprintf(line, sizeof line, "%-13s  %s %10s  %s%s %-30s", name.c_str(), format_size(e.size).c_str(),
+                      when.c_str(), attrs.c_str(), (e.encrypted & 1) ? "*" : "", description.c_str());
+    return line;
+}
+
+std::string cut_utf8(const std::string& text, size_t n) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (count == n) return text.substr(0, i);
+            ++count;
+        }
+    }
+    return text;
+}
+
+}  // namespace drav

@@ -1,0 +1,26 @@
+// The panel line of one entry.
+#pragma once
+
+#include <string>
+
+#include "listing/dir_entry.h"
+#include "platform/dos_types.h"
+
+namespace drav {
+
+constexpr int NAME_COLUMN_WIDTH = 12;
+constexpr unsigned char LONG_NAME_MARKER = 0xAF;  // », where a long name is cut
+constexpr unsigned char UNSHOWN_CHARACTER = 0xA8;  // ¿, a character code page 437 lacks
+
+// The name field: base padded to 8 and the extension (READ    .ME), never
+// wider than 12 columns; a longer name is cut to exactly 12 with a marker.
+// Code page 437 cells.
+std::string name_column(const DirEntry& entry, bool lower_case);
+
+// The whole line (without the mark column), code page 437 cells.
+ListingLine format_listing_line(const DirEntry& entry, bool lower_case, const CountryInfo& country);
+
+// A text cut to at most n characters (UTF-8 aware).
+std::string cut_utf8(const std::string& text, size_t n);
+
+}  // namespace drav

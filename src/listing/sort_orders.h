@@ -1,0 +1,43 @@
+// The seven sort orders of a listing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "listing/dir_entry.h"
+
+namespace drav {
+
+enum SortMethod : uint16_t {
+    SORT_NONE = 0,
+    SORT_NAME = 1,
+    SORT_EXTENSION = 2,
+    SORT_SIZE_SMALLEST = 3,
+    SORT_SIZE_LARGEST = 4,
+    SORT_DATE_EARLIEST = 5,
+    SORT_DATE_LATEST = 6,
+};
+
+// Negative when a comes first, positive when b does, 0 when the order leaves
+// them equal.
+using Comparator = int (*)(const DirEntry& a, const DirEntry& b);
+
+// The number a name begins with: optional sign, decimal digits; 0 otherwise.
+int32_t name_value(const std::string& name);
+
+int compare_dot_entries(const DirEntry& a, const DirEntry& b);
+int compare_directories_first(const DirEntry& a, const DirEntry& b);
+int compare_names(const DirEntry& a, const DirEntry& b);
+int compare_extensions(const DirEntry& a, const DirEntry& b);
+int compare_sizes(const DirEntry& a, const DirEntry& b);
+int compare_dates(const DirEntry& a, const DirEntry& b);
+
+// The comparator of a sort method; values outside 0-6 give order 0.
+Comparator sort_comparator(uint16_t sort_method);
+
+// Sorts in place. The sort is not stable: entries the comparator calls
+// equal come out in no defined order.
+void sort_entries(std::vector<DirEntry>& entries, uint16_t sort_method);
+
+}  // namespace drav

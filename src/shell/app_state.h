@@ -1,0 +1,62 @@
+// The state of the running shell, owned by one application object and passed
+// by reference to every command.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "archives/find_block.h"
+#include "config/config_block.h"
+#include "listing/dir_entry.h"
+#include "platform/dos_types.h"
+
+namespace drav {
+
+class Platform;
+
+// Process-wide state set up at start and read by many commands.
+struct ProcessState {
+    std::string start_directory;  // full current directory at start
+    int start_drive = 0;          // 0 = A
+    CountryInfo country_info;     // as read at start (defaults when unavailable)
+    std::unique_ptr<char[]> memory_reserve;
+    bool abort_requested = false;
+    std::string extension_patterns;  // "*.TXT *.DOC " from the environment
+    bool exit_requested = false;
+    bool quit_requested = false;
+};
+
+// Requests that commands leave for the next turn of the main loop.
+struct LoopFlags {
+    bool reload_pending = false;
+    bool repaint_pending = false;
+    bool advance_pending = false;
+    bool find_resume_requested = false;
+};
+
+// What the model needs from the screen. The shell fills these with the text
+// user interface; non-interactive commands fill them with stream output.
+struct UiHooks {
+    std::function<void(const std::string&)> show_status_message;
+    std::function<void(const std::string&)> error_box;
+    std::function<bool()> key_waiting;
+    std::function<void()> report_out_of_memory;  // returns unless the program must end
+};
+
+struct AppState {
+    explicit AppState(Platform& p) : platform(p), config(default_config()) {}
+
+    Platform& platform;
+    ConfigBlock config;
+    bool config_changed = false;
+    std::string config_file;  // host path of the configuration file
+    ProcessState process;
+    LoopFlags flags;
+    PanelState panel;
+    ReaderStatus readers;
+    UiHooks ui;
+};
+
+}  // namespace drav

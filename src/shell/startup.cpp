@@ -1,0 +1,91 @@
+#include "shell/startup.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "listing/descriptions.h"
+#include "listing/display_text.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+
+namespace drav {
+
+namespace {
+
+bool begins_with_option(const std::vector<std::string>& args, char letter) {
+    if (args.empty() || args[0].size() < 2 || args[0][0] != '/') return false;
+    return (args[0][1] | 0x20) == letter;
+}
+
+[[noreturn]] void abnormal_end(std::FILE* err) {
+    std::fputs("Abnormal program termination\n", err);
+    std::fflush(err);
+    std::_Exit(EXIT_ABNORMAL);
+}
+
+}  // namespace
+
+StartOutcome start_checks(AppState& app, const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    Platform& p = app.platform;
+    if (begins_with_option(args, 'v')) {
+        std::fprintf(out, "%s %s\n", PRODUCT, VERSION);
+        return {StartResult::exit_now, EXIT_OK};
+    }
+    if (p.dos_version() / 256 < 3) {
+        std::fputs("Sorry, DRAV requires at least DOS 3.0", out);
+        return {StartResult::exit_now, EXIT_REFUSED};
+    }
+    if (begins_with_option(args, 't')) {
+        std::string self;
+        if (p.dos_path_of_host(p.executable_path(), self) != DOS_OK) self = p.executable_path();
+        set_description_formatted(p, self, "%s %s", VERSION, DESCRIPTION);
+        return {StartResult::exit_now, EXIT_OK};
+    }
+    app.process.country_info = country_or_defaults(p);
+    app.process.memory_reserve.reset(new (std::nothrow) char[MEMORY_RESERVE_SIZE]);
+    if (!app.process.memory_reserve) abnormal_end(err);
+    return {};
+}
+
+void enter_start_directory(AppState& app, const std::vector<std::string>& args) {
+    Platform& p = app.platform;
+    ProcessState& process = app.process;
+    p.current_directory(0, process.start_directory);
+    process.start_drive = p.current_drive();
+    if (!args.empty()) {
+        const std::string& where = args[0];
+        if (where.size() >= 2 && where[1] == ':') {
+            char letter = static_cast<char>(where[0] & ~0x20);
+            if (letter >= 'A' && letter <= 'Z') p.set_current_drive(letter - 'A');
+        }
+        p.change_directory(where);
+    }
+    process.extension_patterns = build_extension_patterns(p.environment());
+    app.panel.file_mask = "*.*";
+}
+
+std::string build_extension_patterns(const std::vector<std::string>& environment) {
+    std::string list;
+    for (const std::string& entry : environment) {
+        size_t eq = entry.find('=');
+        if (eq == std::string::npos || eq == 0 || entry[0] != '.') continue;
+        std::string name = entry.substr(0, eq);
+        if (name.size() + 3 < 255 - list.size()) list += "*" + name + " ";
+    }
+    return list;
+}
+
+void report_out_of_memory(AppState& app) {
+    ProcessState& process = app.process;
+    if (process.memory_reserve) {
+        process.memory_reserve.reset();
+        if (app.ui.error_box) app.ui.error_box("Out Of Memory");
+        process.memory_reserve.reset(new (std::nothrow) char[MEMORY_RESERVE_SIZE]);
+        if (process.memory_reserve) return;
+    }
+    if (app.ui.show_status_message) app.ui.show_status_message("Memory allocation error");
+    std::fputs("Memory allocation error\n", stderr);
+    abnormal_end(stderr);
+}
+
+}  // namespace drav

@@ -1,0 +1,34 @@
+// The texts of the location line (row 2) and the bottom line (row 25), as
+// runs of text with their colour slots, for the screen and for dravls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/config_block.h"
+
+namespace drav {
+
+struct AppState;
+
+struct TextRun {
+    std::string text;  // code page 437 cells
+    ColourSlot colour;
+};
+using StyledLine = std::vector<TextRun>;
+
+constexpr int STATUS_CORNER_COLUMN = 56;  // where show_status_message writes
+constexpr int STATUS_CORNER_WIDTH = 23;
+
+// Row 2. The colour of the cleared rest of the row is the last run's.
+StyledLine location_line(const AppState& app);
+// Row 25 up to the status corner; the rest of the row is cleared in the
+// status-line colour.
+StyledLine bottom_line(const AppState& app, long long free_space);
+// The status corner text: the first 23 characters, or "space for menu".
+std::string status_corner_text(const std::string& message);
+
+// The concatenated text of a styled line.
+std::string plain_text(const StyledLine& line);
+
+}  // namespace drav

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "listing/listing_line.h"
+
+namespace drav {
+namespace {
+
+const std::string dot(1, static_cast<char>(0xF9));
+const std::string marker(1, static_cast<char>(LONG_NAME_MARKER));
+
+DirEntry entry(const std::string& name, uint16_t attributes = ATTR_ARCHIVE) {
+    DirEntry e;
+    e.name = name;
+    e.extension = name_extension(name);
+    e.attributes = attributes;
+    return e;
+}
+
+TEST(NameColumn, ShapesAndLongNames) {
+    struct Case {
+        const char* name;
+        uint16_t attributes;
+        bool lower;
+        std::string column;
+    } cases[] = {
+        {"READ.ME", ATTR_ARCHIVE, false, "READ    .ME"},
+        {"CONFIG", ATTR_ARCHIVE, false, "CONFIG  "},
+        {"README.TXT", ATTR_ARCHIVE, true, "readme  .txt"},
+        {"SUBDIR", ATTR_DIRECTORY, true, "SUBDIR  "},  // directories are never lowered
+        {"LONGNAMEFILE", ATTR_ARCHIVE, false, "LONGNAMEFILE"},  // 12, no dot: not padded, not cut
+        {".", ATTR_DIRECTORY, false, "."},
+        {"..", ATTR_DIRECTORY, false, ".."},
+        {".profile", ATTR_ARCHIVE, false, ".profile"},
+        {"a.b.c", ATTR_ARCHIVE, false, "a       .b.c"},
+        {"quarterly-report.txt", ATTR_ARCHIVE, false, "quarter" + marker + ".txt"},
+        {"averyverylongname", ATTR_ARCHIVE, false, "averyverylo" + marker},
+        {"archive.tar.gz", ATTR_ARCHIVE, false, "archive." + marker + ".gz"},
+        {"caf\xc3\xa9.txt", ATTR_ARCHIVE, false, "caf\x82    .txt"},  // é is one cell
+    };
+    for (const Case& c : cases) {
+        std::string column = name_column(entry(c.name, c.attributes), c.lower);
+        EXPECT_EQ(column, c.column) << c.name;
+        EXPECT_LE(column.size(), 12u) << c.name;
+    }
+}
+
+TEST(ListingLine, ColumnsStayInPlace) {
+    CountryInfo us{0, "-", ":", false};
+    DirEntry f = entry("README.TXT");
+    f.size = 1234;
+    f.date = pack_dos_date(1991, 6, 8);
+    f.time = pack_dos_time(16, 3, 0);
+    f.description = "Read me first";
+    EXPECT_EQ(format_listing_line(f, false, us),
+              "README  .TXT       1234  6-08-91  4:03p  " + dot + dot + dot + "a Read me first                 ");
+
+    DirEntry d = entry("SUB", ATTR_DIRECTORY);
+    d.date = f.date;
+    d.time = f.time;
+    EXPECT_EQ(format_listing_line(d, false, us), "SUB             <dir>    6-08-91  4:03p  " + dot + dot + dot + dot +
+                                                     " " + std::string(30, ' '));
+
+    // A long name and an encrypted member keep every later column in place.
+    DirEntry m = entry("a-very-long-member-name.txt");
+    m.size = 5;
+    m.date = f.date;
+    m.time = f.time;
+    m.encrypted = 1;
+    std::string line = format_listing_line(m, false, us);
+    EXPECT_EQ(line.find("5  6-08-91"), 22u);  // size ends at screen column 24
+    EXPECT_EQ(line.substr(13), std::string("         5  6-08-91  4:03p  ") + dot + dot + dot + "a* " +
+                                   std::string(30, ' '));
+}
+
+}  // namespace
+}  // namespace drav

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "listing/sort_orders.h"
+
+namespace drav {
+namespace {
+
+DirEntry file(const std::string& name, uint64_t size = 0, uint16_t date = 0, uint16_t time = 0) {
+    DirEntry e;
+    e.name = name;
+    e.extension = name_extension(name);
+    e.size = size;
+    e.date = date;
+    e.time = time;
+    return e;
+}
+
+DirEntry dir(const std::string& name) {
+    DirEntry e = file(name);
+    e.attributes = ATTR_DIRECTORY;
+    return e;
+}
+
+std::vector<std::string> names_after_sort(std::vector<DirEntry> entries, uint16_t method) {
+    sort_entries(entries, method);
+    std::vector<std::string> names;
+    for (const DirEntry& e : entries) names.push_back(e.name);
+    return names;
+}
+
+TEST(NameValue, ReadsTheLeadingSignedNumber) {
+    struct Case {
+        const char* name;
+        int32_t value;
+    } cases[] = {{"2.TXT", 2}, {"100.TXT", 100}, {"ABC", 0}, {"-5.DAT", -5}, {"+7", 7},
+                 {"FILE10", 0}, {"0.TXT", 0}, {"12AB", 12}, {"-", 0}, {"", 0}};
+    for (const Case& c : cases) EXPECT_EQ(name_value(c.name), c.value) << c.name;
+}
+
+// Pairs (a, b) where a must come first under the name order.
+TEST(CompareNames, OrdersByLeadingNumberThenFoldedCharacters) {
+    struct Case {
+        const char* first;
+        const char* second;
+    } cases[] = {{"2.TXT", "10.TXT"},  {"10.TXT", "100.TXT"}, {"ABC", "1.TXT"},   {"0.TXT", "ABC"},
+                 {"-5.DAT", "ABC"},    {"FILE10", "FILE9"},   {"a.txt", "B.TXT"}, {"ALPHA.ARJ", "alpha.zip"},
+                 {"AB", "ABC"}};
+    for (const Case& c : cases) {
+        EXPECT_LT(compare_names(file(c.first), file(c.second)), 0) << c.first << " vs " << c.second;
+        EXPECT_GT(compare_names(file(c.second), file(c.first)), 0) << c.second << " vs " << c.first;
+    }
+    EXPECT_EQ(compare_names(file("readme.txt"), file("README.TXT")), 0);
+}
+
+TEST(SortOrders, DotEntriesAndDirectoriesLeadInEveryOrder) {
+    std::vector<DirEntry> entries = {file("Z.TXT", 1, 100), dir("SUB"), file("A.TXT", 500, 50), dir(".."),
+                                     dir("."), dir("ALPHA")};
+    for (uint16_t method = 0; method <= 6; ++method) {
+        auto names = names_after_sort(entries, method);
+        ASSERT_EQ(names.size(), 6u);
+        EXPECT_EQ(names[0], ".") << method;
+        EXPECT_EQ(names[1], "..") << method;
+        std::vector<std::string> dirs(names.begin() + 2, names.begin() + 4);
+        std::sort(dirs.begin(), dirs.end());
+        EXPECT_EQ(dirs, (std::vector<std::string>{"ALPHA", "SUB"})) << method;
+    }
+}
+
+TEST(SortOrders, EachOrderWithNameTieBreak) {
+    std::vector<DirEntry> entries = {file("B", 100, 10, 5), file("A", 100, 10, 5), file("READ.ME", 50, 20),
+                                     file("C.TXT", 300, 5), file("A.TXT", 200, 30)};
+    struct Case {
+        uint16_t method;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {SORT_NAME, {"A", "A.TXT", "B", "C.TXT", "READ.ME"}},
+        {SORT_EXTENSION, {"A", "B", "READ.ME", "A.TXT", "C.TXT"}},
+        {SORT_SIZE_SMALLEST, {"READ.ME", "A", "B", "A.TXT", "C.TXT"}},
+        {SORT_SIZE_LARGEST, {"C.TXT", "A.TXT", "A", "B", "READ.ME"}},
+        {SORT_DATE_EARLIEST, {"C.TXT", "A", "B", "READ.ME", "A.TXT"}},
+        {SORT_DATE_LATEST, {"A.TXT", "READ.ME", "A", "B", "C.TXT"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(names_after_sort(entries, c.method), c.expected) << c.method;
+}
+
+TEST(SortOrders, DateOrderBreaksDateTiesByTime) {
+    std::vector<DirEntry> entries = {file("LATE", 0, 10, 900), file("EARLY", 0, 10, 100)};
+    EXPECT_EQ(names_after_sort(entries, SORT_DATE_EARLIEST), (std::vector<std::string>{"EARLY", "LATE"}));
+    EXPECT_EQ(names_after_sort(entries, SORT_DATE_LATEST), (std::vector<std::string>{"LATE", "EARLY"}));
+}
+
+TEST(SortOrders, UnknownMethodBehavesAsNoSort) {
+    EXPECT_EQ(sort_comparator(9), sort_comparator(SORT_NONE));
+    EXPECT_EQ(sort_comparator(0xFFFF), sort_comparator(SORT_NONE));
+    EXPECT_NE(sort_comparator(SORT_NAME), sort_comparator(SORT_NONE));
+}
+
+TEST(SortOrders, DotfilesAreOrdinaryEntries) {
+    // Only "." and ".." are dot entries; "..hidden" and ".profile" are
+    // files, so they stay below the directories.
+    std::vector<DirEntry> entries = {file("B.TXT"), file(".profile"), file("..hidden"), dir("SUB")};
+    auto names = names_after_sort(entries, SORT_NAME);
+    EXPECT_EQ(names, (std::vector<std::string>{"SUB", "..hidden", ".profile", "B.TXT"}));
+}
+
+}  // namespace
+}  // namespace drav
