@@ -1,0 +1,125 @@
+#include "tui/help_viewer.h"
+
+#include <cstdio>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include "tui/boxes.h"
+#include "tui/help_file.h"
+#include "tui/screen_window.h"
+
+namespace drav {
+
+namespace {
+
+uint32_t u32_at(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+bool same_key(const uint8_t* record, const char* key) {
+    char stored[HELP_KEY_SIZE + 1] = {};
+    for (size_t i = 0; i < HELP_KEY_SIZE; ++i) stored[i] = static_cast<char>(record[2 + i]);
+    return strcasecmp(stored, key) == 0;
+}
+
+// Writes a help text, acting on its in-text codes.
+void show_text(Tui& t, std::FILE* f, uint32_t length) {
+    uint8_t normal = colour(t, COLOUR_WINDOW_NORMAL);
+    bool emphasis = false;
+    set_attribute(t, normal);
+    for (uint32_t i = 0; i < length; ++i) {
+        int c = std::fgetc(f);
+        if (c == EOF) break;
+        switch (c) {
+        case '\n':
+            put_text(t, "\r\n");
+            break;
+        case '\f':
+            wait_key_or_click(t);
+            clear_window(t);
+            break;
+        case 0x01: set_attribute(t, colour(t, COLOUR_ARCHIVE)); break;
+        case 0x04: set_attribute(t, colour(t, COLOUR_DIRECTORY)); break;
+        case 0x05: set_attribute(t, colour(t, COLOUR_PROGRAM)); break;
+        case 0x0E: set_attribute(t, colour(t, COLOUR_OTHER)); break;
+        case 0x13: set_attribute(t, colour(t, COLOUR_SELECT_BAR)); break;
+        case '~':
+            emphasis = !emphasis;
+            set_attribute(t, emphasis ? colour(t, COLOUR_WINDOW_HIGHLIGHT) : normal);
+            break;
+        default:
+            put_char(t, static_cast<uint8_t>(c));
+            break;
+        }
+    }
+}
+
+void show_key(Tui& t, const char* key) {
+    const std::string& path = t.help_path;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        put_text(t, format_message("\r\r\r   Unable to open %s for reading", path.c_str()));
+        return;
+    }
+    uint8_t record[HELP_RECORD_SIZE];
+    if (std::fread(record, 1, sizeof record, f) != sizeof record) {
+        put_text(t, format_message("\r\r\r   Error reading %s", path.c_str()));
+        std::fclose(f);
+        return;
+    }
+    unsigned count = record[30] | record[31] << 8;
+    for (unsigned i = 0; i < count; ++i) {
+        if (std::fseek(f, static_cast<long>(i) * static_cast<long>(HELP_RECORD_SIZE), SEEK_SET) != 0 ||
+            std::fread(record, 1, sizeof record, f) != sizeof record) {
+            put_text(t, format_message("\r\r\r\r    error reading output file %s", path.c_str()));
+            std::fclose(f);
+            return;
+        }
+        if (!same_key(record, key)) continue;
+        // The offset is checked by the seek and the length by the reads: a
+        // text running past the end of the file ends there.
+        if (std::fseek(f, static_cast<long>(u32_at(record + 22)), SEEK_SET) == 0)
+            show_text(t, f, u32_at(record + 26));
+        std::fclose(f);
+        return;
+    }
+    std::fclose(f);
+    put_text(t, format_message("\r\r\r   no help available for this item (%s)", key));
+}
+
+}  // namespace
+
+void show_help(Tui& t, const char* key) {
+    if (key == nullptr) {
+        message_box(t, "", "No help available for this item");
+        return;
+    }
+    ScreenWindow w;
+    if (open_window(t, 10, 5, 70, 20, w) != 0) return;
+    set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
+    draw_frame(t, single_frame);
+    draw_title(t, "Help", single_frame, 10);
+    set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
+    clear_window(t);
+    show_key(t, key);
+    wait_key_or_click(t);
+    unframe_window(t);
+    close_window(t, w);
+}
+
+std::string default_help_path(const std::string& executable_path) {
+    size_t slash = executable_path.rfind('/');
+    if (slash != std::string::npos) {
+        std::string beside = executable_path.substr(0, slash + 1) + "drav.hlp";
+        struct stat st;
+        if (::stat(beside.c_str(), &st) == 0) return beside;
+    }
+#ifdef DRAV_DATA_DIR
+    return std::string(DRAV_DATA_DIR) + "/drav.hlp";
+#else
+    return "drav.hlp";
+#endif
+}
+
+}  // namespace drav

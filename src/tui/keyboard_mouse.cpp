@@ -1,0 +1,224 @@
+#include "tui/keyboard_mouse.h"
+
+#include <algorithm>
+
+namespace drav {
+
+namespace {
+
+void take_event(Tui& t, const ConsoleEvent& e) {
+    MouseState& m = t.mouse;
+    switch (e.kind) {
+    case EventKind::key:
+        if (e.key == KEY_INS) t.insert_lock = !t.insert_lock;  // the BIOS flips it on every Ins
+        t.keys.push_back(e.key);
+        return;
+    case EventKind::mouse_press:
+    case EventKind::mouse_release:
+    case EventKind::mouse_move:
+        break;
+    case EventKind::none:
+        return;
+    }
+    if (m.buttons == 0) return;
+    m.x = std::clamp(e.column * 8, m.min_x, m.max_x);
+    m.y = std::clamp(e.row * 8, m.min_y, m.max_y);
+    if (e.button >= 0 && e.button < 3) {
+        if (e.kind == EventKind::mouse_press) {
+            ++m.presses[e.button];
+            m.press_x[e.button] = m.x;
+            m.press_y[e.button] = m.y;
+            m.held |= 1 << e.button;
+        } else if (e.kind == EventKind::mouse_release) {
+            ++m.releases[e.button];
+            m.release_x[e.button] = m.x;
+            m.release_y[e.button] = m.y;
+            m.held &= ~(1 << e.button);
+        }
+    }
+    CellScreen& s = t.console.screen();
+    s.pointer_column = m.x / 8;
+    s.pointer_row = m.y / 8;
+}
+
+}  // namespace
+
+void pump_input(Tui& t) {
+    ConsoleEvent e;
+    while (t.console.next_event(e)) take_event(t, e);
+    if (t.console.take_break()) t.abort_requested = true;
+}
+
+void wait_for_input(Tui& t) {
+    if (t.idle) t.idle();
+    t.console.flush();
+    int timeout = -1;
+    if (t.idle) {
+        int interval = std::max(1, t.idle_interval_ms);
+        timeout = interval - static_cast<int>(t.console.ticks_ms() % static_cast<uint32_t>(interval));
+    }
+    if (t.mouse.held != 0) timeout = timeout < 0 ? 55 : std::min(timeout, 55);  // one BIOS tick
+    t.console.wait_event(timeout);
+    pump_input(t);
+}
+
+KeyCode read_raw_key(Tui& t) {
+    pump_input(t);
+    while (t.keys.empty()) wait_for_input(t);
+    KeyCode k = t.keys.front();
+    t.keys.pop_front();
+    return k;
+}
+
+KeyCode read_key(Tui& t) {
+    KeyCode k = read_raw_key(t);
+    if (k >= 'a' && k <= 'z') k = static_cast<KeyCode>(k - 'a' + 'A');
+    return k;
+}
+
+bool key_waiting(Tui& t) {
+    pump_input(t);
+    return !t.keys.empty();
+}
+
+bool insert_lock_on(Tui& t) {
+    pump_input(t);
+    return t.insert_lock;
+}
+
+bool take_abort(Tui& t) {
+    pump_input(t);
+    bool a = t.abort_requested;
+    return a;
+}
+
+int mouse_reset(Tui& t) {
+    int buttons = t.console.mouse_start();
+    if (buttons <= 0) return -1;
+    MouseState fresh;
+    fresh.buttons = buttons;
+    t.mouse = fresh;
+    t.console.screen().pointer_shown = false;
+    return buttons;
+}
+
+void mouse_disable(Tui& t) {
+    mouse_hide(t);
+    t.console.mouse_stop();
+    t.mouse.buttons = 0;
+}
+
+void mouse_show(Tui& t) {
+    if (t.mouse.buttons == 0 || t.mouse.pointer_shown) return;
+    t.mouse.pointer_shown = true;
+    CellScreen& s = t.console.screen();
+    s.pointer_shown = true;
+    s.pointer_column = t.mouse.x / 8;
+    s.pointer_row = t.mouse.y / 8;
+}
+
+void mouse_hide(Tui& t) {
+    if (t.mouse.buttons == 0 || !t.mouse.pointer_shown) return;
+    t.mouse.pointer_shown = false;
+    t.console.screen().pointer_shown = false;
+}
+
+int mouse_buttons_down(Tui& t) {
+    if (t.mouse.buttons == 0) return 0;
+    pump_input(t);
+    return t.mouse.held;
+}
+
+int mouse_x(Tui& t) {
+    if (t.mouse.buttons == 0) return 0;
+    pump_input(t);
+    return t.mouse.x;
+}
+
+int mouse_y(Tui& t) {
+    if (t.mouse.buttons == 0) return 0;
+    pump_input(t);
+    return t.mouse.y;
+}
+
+void mouse_move_to(Tui& t, int x, int y) {
+    if (t.mouse.buttons == 0) return;
+    t.mouse.x = std::clamp(x, t.mouse.min_x, t.mouse.max_x);
+    t.mouse.y = std::clamp(y, t.mouse.min_y, t.mouse.max_y);
+    t.console.screen().pointer_column = t.mouse.x / 8;
+    t.console.screen().pointer_row = t.mouse.y / 8;
+}
+
+int mouse_presses(Tui& t, int button, int& x, int& y) {
+    if (t.mouse.buttons == 0 || button < 0 || button > 2) return 0;
+    pump_input(t);
+    int n = t.mouse.presses[button];
+    t.mouse.presses[button] = 0;
+    if (n != 0) {
+        x = t.mouse.press_x[button];
+        y = t.mouse.press_y[button];
+    }
+    return n;
+}
+
+int mouse_releases(Tui& t, int button, int& x, int& y) {
+    if (t.mouse.buttons == 0 || button < 0 || button > 2) return 0;
+    pump_input(t);
+    int n = t.mouse.releases[button];
+    t.mouse.releases[button] = 0;
+    if (n != 0) {
+        x = t.mouse.release_x[button];
+        y = t.mouse.release_y[button];
+    }
+    return n;
+}
+
+void mouse_set_x_range(Tui& t, int min, int max) {
+    if (t.mouse.buttons == 0) return;
+    t.mouse.min_x = min;
+    t.mouse.max_x = max;
+}
+
+void mouse_set_y_range(Tui& t, int min, int max) {
+    if (t.mouse.buttons == 0) return;
+    t.mouse.min_y = min;
+    t.mouse.max_y = max;
+}
+
+void mouse_text_pointer(Tui& t, uint16_t screen_mask, uint16_t pointer_mask) {
+    if (t.mouse.buttons == 0) return;
+    CellScreen& s = t.console.screen();
+    s.pointer_screen_mask = screen_mask;
+    s.pointer_mask = pointer_mask;
+}
+
+void mouse_flush(Tui& t) {
+    int x = 0, y = 0;
+    for (int b = 0; b < t.mouse.buttons && b < 3; ++b) {
+        mouse_presses(t, b, x, y);
+        mouse_releases(t, b, x, y);
+    }
+}
+
+bool mouse_in_cells(int x, int y, int left, int right, int top, int bottom) {
+    int c = x / 8, r = y / 8;
+    return left <= c && c <= right && top <= r && r <= bottom;
+}
+
+bool double_click(Tui& t, int button, int x, int y) {
+    if (t.mouse.buttons == 0) return false;
+    // Wait 250 ms, gathering input (a key typed meanwhile stays queued).
+    uint32_t start = t.console.ticks_ms();
+    t.console.flush();
+    for (;;) {
+        uint32_t spent = t.console.ticks_ms() - start;
+        if (spent >= 250) break;
+        t.console.wait_event(static_cast<int>(250 - spent));
+        pump_input(t);
+    }
+    int px = -1, py = -1;
+    int n = mouse_presses(t, button, px, py);
+    return n != 0 && px == x && py == y;
+}
+
+}  // namespace drav

@@ -1,0 +1,18 @@
+// The one-line field editor used by every prompt.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tui/tui.h"
+
+namespace drav {
+
+constexpr unsigned char FIELD_FILL = 0xB1;  // shown in the empty positions of a field
+
+// Edits a field of `length` characters at the cursor of the current window,
+// starting from `source`. Returns 13 (Enter: buffer holds the text without
+// trailing fill) or 27 (Esc: buffer holds the source again); -1 with no buffer.
+int edit_field(Tui& t, std::string* buffer, std::string_view source, int length);
+
+}  // namespace drav

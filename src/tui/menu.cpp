@@ -1,0 +1,320 @@
+#include "tui/menu.h"
+
+#include "tui/boxes.h"
+#include "tui/help_viewer.h"
+#include "tui/keyboard_mouse.h"
+#include "tui/screen_window.h"
+
+namespace drav {
+
+void set_menu_colours(const Tui& t, Menu& m) {
+    m.border = colour(t, COLOUR_WINDOW_BORDER);
+    m.normal = colour(t, COLOUR_WINDOW_NORMAL);
+    m.hot = colour(t, COLOUR_WINDOW_HIGHLIGHT);
+    m.bar = colour(t, COLOUR_SELECT_BAR);
+}
+
+int label_width(const std::string& label) {
+    int n = 0;
+    for (size_t i = 0; i < label.size(); ++i)
+        if (label[i] != '~') ++n;
+    return n;
+}
+
+namespace {
+
+int item_count(const Menu& m) { return static_cast<int>(m.items.size()); }
+
+// Writes a label: a "~" makes the next character hot (when hot_allowed).
+void write_label(Tui& t, const Menu& m, const std::string& label, uint8_t base, bool hot_allowed) {
+    bool hot = false;
+    for (unsigned char c : label) {
+        if (c == '~') {
+            hot = true;
+            continue;
+        }
+        set_attribute(t, hot && hot_allowed ? m.hot : base);
+        put_char(t, c);
+        hot = false;
+    }
+    set_attribute(t, base);
+}
+
+void draw_item(Tui& t, Menu& m, int index, bool highlighted, const DrawItemFn& draw) {
+    if (index < 0 || index >= item_count(m)) return;
+    if (draw) {
+        draw(index, highlighted);
+        return;
+    }
+    goto_xy(t, 1, index + 1);
+    uint8_t base = highlighted ? m.bar : m.normal;
+    write_label(t, m, m.items[index].label, base, true);
+    clear_to_eol(t);
+}
+
+// The hot-key search: first the item owning the key, then every action
+// offered the key (submenus pass it on).
+int hot_key_search(Menu& m, KeyCode key) {
+    for (int i = 0; i < item_count(m); ++i) {
+        if (m.items[i].hot_key == key) {
+            m.current = i;
+            if (m.items[i].action) m.items[i].action(0);
+            return 1;
+        }
+    }
+    for (int i = 0; i < item_count(m); ++i) {
+        if (!m.items[i].action) continue;
+        if (m.items[i].action(key) != 0) {
+            m.current = i;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool on_item(const Menu& m, int x, int y, int& index) {
+    if (!mouse_in_cells(x, y, m.column, m.column + m.width, m.row, m.row + item_count(m) - 1)) return false;
+    index = y / 8 - m.row;
+    return index >= 0 && index < item_count(m);
+}
+
+void show_item_help(Tui& t, const Menu& m) {
+    if (m.current >= 0 && m.current < item_count(m)) show_help(t, m.items[m.current].help_key);
+}
+
+}  // namespace
+
+int invoke_item(Tui& t, Menu& m, int index) {
+    if (index < 0 || index >= item_count(m)) return 0;
+    MenuItem& item = m.items[index];
+    if (item.action) {
+        TextState s = save_text_state(t);
+        full_screen_window(t);
+        mouse_hide(t);
+        int r = item.action(0);
+        restore_text_state(t, s);
+        return r;
+    }
+    mouse_hide(t);
+    ScreenWindow w;
+    if (open_window(t, m.column, m.row, m.column + 25, m.row + 2, w) != 0) return -1;
+    set_attribute(t, m.border);
+    draw_frame(t, double_frame);
+    set_attribute(t, m.normal);
+    clear_window(t);
+    put_text(t, " function unavailable");
+    wait_key_or_click(t);
+    unframe_window(t);
+    close_window(t, w);
+    return 2;
+}
+
+int run_menu(Tui& t, Menu& m, KeyCode key, const DrawItemFn& draw, const MenuFallback& fallback) {
+    if (key != 0) return hot_key_search(m, key);
+    int count = item_count(m);
+    if (m.current < 0 || m.current >= count) m.current = 0;
+
+    mouse_hide(t);
+    ScreenWindow w;
+    if (open_window(t, m.column, m.row, m.column + m.width + 2, m.row + count + 1, w) != 0) return -1;
+    set_attribute(t, m.border);
+    draw_frame(t, single_frame);
+    if (!m.title.empty()) draw_title(t, m.title, single_frame, 2);
+    set_attribute(t, m.normal);
+    clear_window(t);
+    mouse_flush(t);
+    for (int i = 0; i < count; ++i) draw_item(t, m, i, false, draw);
+
+    int result = 0;
+    while (result == 0) {
+        mouse_flush(t);
+        draw_item(t, m, m.current, true, draw);
+        mouse_show(t);
+
+        KeyCode k = 0;
+        int clicked = 0;  // the invocation's answer after a left click on an item
+        for (;;) {
+            int x = 0, y = 0, index = 0;
+            if (key_waiting(t)) {
+                k = read_key(t);
+                break;
+            }
+            if (mouse_presses(t, 0, x, y)) {
+                if (on_item(m, x, y, index)) {
+                    mouse_hide(t);
+                    draw_item(t, m, m.current, false, draw);
+                    m.current = index;
+                    clicked = invoke_item(t, m, index);
+                    mouse_show(t);
+                    k = 0;
+                } else {
+                    k = KEY_ESC;
+                }
+                break;
+            }
+            if (mouse_presses(t, 1, x, y) && on_item(m, x, y, index)) {
+                mouse_hide(t);
+                draw_item(t, m, m.current, false, draw);
+                m.current = index;
+                k = KEY_ALT_H;
+                mouse_show(t);
+                break;
+            }
+            wait_for_input(t);
+        }
+
+        mouse_hide(t);
+        if (!t.menu_background_stale) draw_item(t, m, m.current, false, draw);
+
+        if (clicked == 1) {
+            result = 1;
+        } else if (k == KEY_ESC) {
+            result = 2;
+        } else if (k == KEY_ENTER) {
+            if (invoke_item(t, m, m.current) == 1) result = 1;
+        } else if (k == KEY_DOWN) {
+            m.current = m.current + 1 < count ? m.current + 1 : 0;
+            continue;
+        } else if (k == KEY_UP) {
+            m.current = m.current > 0 ? m.current - 1 : count - 1;
+            continue;
+        } else if (k == KEY_ALT_H) {
+            show_item_help(t, m);
+        }
+
+        if (k != 0) {
+            // Every item whose letter is the key runs, in item order.
+            for (int i = 0; i < count; ++i) {
+                if (m.items[i].letter_key != k) continue;
+                m.current = i;
+                if (invoke_item(t, m, i) != 0) result = 1;
+            }
+        }
+        if (result == 0 && k != 0) result = hot_key_search(m, k);
+        if (result == 0 && k != 0 && fallback) result = fallback(k);
+    }
+
+    if (t.menu_background_stale) {
+        unframe_window(t);
+        drop_window(t, w);
+    } else {
+        unframe_window(t);
+        close_window(t, w);
+    }
+    return result;
+}
+
+void draw_menu_bar(Tui& t, Menu& m, bool active) {
+    TextState s = save_text_state(t);
+    bool pointer = t.mouse.pointer_shown;
+    mouse_hide(t);
+    set_window(t, m.column, m.row, m.column + m.width, m.row);
+    set_attribute(t, m.normal);
+    for (int i = 0; i < item_count(m); ++i) {
+        bool highlighted = active && i == m.current;
+        write_label(t, m, m.items[i].label, highlighted ? m.bar : m.normal, !highlighted);
+        set_attribute(t, m.normal);
+        put_clipped(t, "  ");
+    }
+    if (pointer) mouse_show(t);
+    restore_text_state(t, s);
+}
+
+int menu_bar_item_at(const Menu& m, int x, int y) {
+    if (y / 8 + 1 != m.row) return -1;
+    int column = x / 8 + 1;
+    int start = m.column;
+    for (int i = 0; i < item_count(m); ++i) {
+        int w = label_width(m.items[i].label);
+        if (column >= start && column < start + w) return i;
+        start += w + 2;
+    }
+    return -1;
+}
+
+bool menu_bar_click(Tui& t, Menu& m, int x, int y) {
+    int i = menu_bar_item_at(m, x, y);
+    if (i < 0) return false;
+    m.current = i;
+    invoke_item(t, m, i);
+    return true;
+}
+
+bool menu_bar_help_click(Tui& t, Menu& m, int x, int y) {
+    int i = menu_bar_item_at(m, x, y);
+    if (i < 0) return false;
+    m.current = i;
+    show_help(t, m.items[i].help_key);
+    return true;
+}
+
+int run_menu_bar(Tui& t, Menu& m, KeyCode key) {
+    if (key != 0) return hot_key_search(m, key);
+    int count = item_count(m);
+    if (m.current < 0 || m.current >= count) m.current = 0;
+    draw_menu_bar(t, m, true);
+    int result = 0;
+    while (result == 0) {
+        mouse_flush(t);
+        draw_menu_bar(t, m, true);
+        mouse_show(t);
+
+        KeyCode k = 0;
+        int clicked = 0;
+        for (;;) {
+            int x = 0, y = 0;
+            if (key_waiting(t)) {
+                k = read_key(t);
+                break;
+            }
+            if (mouse_presses(t, 0, x, y)) {
+                if (y / 8 == 0 && x / 8 < 10) {
+                    k = KEY_ESC;
+                    break;
+                }
+                int i = menu_bar_item_at(m, x, y);
+                if (i >= 0) {
+                    m.current = i;
+                    clicked = invoke_item(t, m, i);
+                    k = 0;
+                    break;
+                }
+            }
+            wait_for_input(t);
+        }
+
+        mouse_hide(t);
+        if (!t.menu_background_stale) draw_menu_bar(t, m, true);
+
+        if (clicked == 1) {
+            result = 1;
+        } else if (k == KEY_ESC) {
+            result = 2;
+        } else if (k == KEY_ENTER) {
+            if (invoke_item(t, m, m.current) == 1) result = 1;
+        } else if (k == KEY_SPACE) {
+            if (invoke_item(t, m, m.current) != 0) result = 1;
+        } else if (k == KEY_RIGHT) {
+            m.current = m.current + 1 < count ? m.current + 1 : 0;
+            continue;
+        } else if (k == KEY_LEFT) {
+            m.current = m.current > 0 ? m.current - 1 : count - 1;
+            continue;
+        } else if (k == KEY_ALT_H) {
+            show_item_help(t, m);
+        }
+
+        if (k != 0) {
+            for (int i = 0; i < count; ++i) {
+                if (m.items[i].letter_key != k && m.items[i].hot_key != k) continue;
+                m.current = i;
+                if (invoke_item(t, m, i) != 0) result = 1;
+            }
+        }
+        if (result == 0 && k != 0) result = hot_key_search(m, k);
+    }
+    draw_menu_bar(t, m, false);
+    return result;
+}
+
+}  // namespace drav

@@ -1,0 +1,56 @@
+// Framed windows: a rectangle of the screen with the cells it covers saved,
+// so closing it puts the screen back. Windows nest and close in reverse
+// order. Every box follows the same order: open_window, border colour,
+// draw_frame, optional draw_title, normal colour, clear_window, contents,
+// unframe_window, close_window.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "tui/tui.h"
+
+namespace drav {
+
+struct ScreenWindow {
+    uint8_t previous_left = 1, previous_top = 1, previous_right = SCREEN_COLUMNS, previous_bottom = SCREEN_ROWS;
+    uint8_t previous_attribute = 0x07;
+    uint8_t previous_cursor_column = 1, previous_cursor_row = 1;
+    bool open = false;          // the saved cells below are held
+    std::vector<Cell> saved;    // the cells covered by the window, row by row
+};
+
+// Corners, edges and title brackets: top-left, top, top-right, left, right,
+// bottom-left, bottom, bottom-right, title left, title right.
+struct FrameSet {
+    uint8_t ch[10];
+};
+
+inline constexpr FrameSet double_frame = {{0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC, 0xB5, 0xC6}};
+inline constexpr FrameSet single_frame = {{0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9, 0xB4, 0xC3}};
+
+// Opens a window over the outer rectangle (1-based, frame included); 0, or -1
+// when its cells cannot be saved (then nothing changes).
+int open_window(Tui& t, int left, int top, int right, int bottom, ScreenWindow& w);
+void draw_frame(Tui& t, const FrameSet& f);
+void draw_title(Tui& t, std::string_view text, const FrameSet& f, int column);
+void unframe_window(Tui& t);
+void close_window(Tui& t, ScreenWindow& w);
+// Drops a window's saved cells without putting them back (the screen behind
+// it was repainted meanwhile), then restores the state as close_window does.
+void drop_window(Tui& t, ScreenWindow& w);
+
+void swap_cursor_shape(Tui& t, uint16_t shape);
+void restore_cursor_shape(Tui& t);
+void set_cursor_shape(Tui& t, uint16_t shape);
+uint16_t cursor_shape(const Tui& t);
+
+// The meaning of attribute bit 7 for the whole screen.
+void enable_bright_backgrounds(Tui& t);
+void enable_blink(Tui& t);
+
+// The whole screen as the current window.
+void full_screen_window(Tui& t);
+
+}  // namespace drav

@@ -1,0 +1,80 @@
+// The state of the text user interface, in one struct that the shell owns
+// and passes by reference: the console, the text layer, the mouse, and the
+// few flags the boxes and menus share.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "config/config_block.h"
+#include "platform/console.h"
+#include "tui/text_state.h"
+
+namespace drav {
+
+class Platform;
+
+// What the mouse driver keeps: counts of presses and releases per button
+// since they were last asked for, the buttons held, the last positions
+// (virtual pixels, 8 per cell).
+struct MouseState {
+    int buttons = 0;  // 0: no mouse; every mouse operation then does nothing
+    bool pointer_shown = false;
+    int x = 0, y = 0;
+    int held = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    int presses[3] = {0, 0, 0};
+    int releases[3] = {0, 0, 0};
+    int press_x[3] = {0, 0, 0}, press_y[3] = {0, 0, 0};
+    int release_x[3] = {0, 0, 0}, release_y[3] = {0, 0, 0};
+    int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
+};
+
+// The scroll-arrow repeat timers (milliseconds of the console clock; 0 = not running).
+struct ArrowTimers {
+    uint32_t up = 0;
+    uint32_t down = 0;
+};
+
+struct Tui {
+    Tui(Console& console, ConfigBlock& config)
+        : console(console), config(config), remembered_cursor_shape(console.user_cursor_shape()) {}
+
+    Console& console;
+    ConfigBlock& config;
+    Platform* platform = nullptr;  // drives for select_drive
+
+    TextState text;
+    uint16_t remembered_cursor_shape = CURSOR_UNDERLINE;
+    MouseState mouse;
+    ArrowTimers arrows;
+    std::deque<uint16_t> keys;  // keys taken from the console, not yet read
+    bool insert_lock = false;   // the keyboard's Insert toggle
+    bool abort_requested = false;  // Ctrl+Break seen
+
+    bool verify_mode = true;
+    bool block_cursor = false;  // the field editor's block-cursor flag
+    int yes_no_answer = 0;      // the answer of the last yes/no question
+    bool menu_background_stale = false;
+    int drive_menu_row = 4;     // moves to row 1 for good when many drives are offered
+    int drive_menu_current = 0;
+
+    std::string help_path;  // the help file (host path)
+
+    // Called over and over while a box, menu or prompt waits for input (the
+    // shell's clock). Optional.
+    std::function<void()> idle;
+    // How often idle wants to run while waiting, in milliseconds.
+    int idle_interval_ms = 1000;
+    // The out-of-memory report, and the end of the program where a box cannot
+    // go on without its window. Optional; without them nothing is reported
+    // and the program ends with std::exit.
+    std::function<void()> report_out_of_memory;
+    std::function<void(int status)> end_program;
+};
+
+// The colour slot's attribute, as the configuration holds it now.
+inline uint8_t colour(const Tui& t, ColourSlot slot) { return t.config.colours[slot]; }
+
+}  // namespace drav
