@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages DRAV needs. "run": what building and running
+# needs; "test": that plus everything the tests, fuzzers and benchmarks use.
+set -euo pipefail
+what=${1:-run}
+run_packages=(cmake ninja-build g++ libncurses-dev pkg-config)
+test_packages=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+               tmux hyperfine attr python3
+               unzip zip lhasa jlha-utils arc arj nomarch p7zip-full libarchive-tools)
+packages=("${run_packages[@]}")
+[ "$what" = test ] && packages+=("${test_packages[@]}")
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo=sudo
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
