@@ -5,14 +5,12 @@
 namespace drav {
 
 namespace {
-// Kinds without a reader yet have null entries; the listing reports them as
-// unreadable.
 const ReaderPair table[] = {
     {dir_find_first, dir_find_next, nullptr},
-    {nullptr, nullptr, &ReaderStatus::zip_status},
-    {nullptr, nullptr, &ReaderStatus::lzh_status},
-    {nullptr, nullptr, &ReaderStatus::arc_status},
-    {nullptr, nullptr, &ReaderStatus::arj_status},
+    {zip_find_first, zip_find_next, &ReaderStatus::zip_status},
+    {lzh_find_first, lzh_find_next, &ReaderStatus::lzh_status},
+    {arc_find_first, arc_find_next, &ReaderStatus::arc_status},
+    {arj_find_first, arj_find_next, &ReaderStatus::arj_status},
 };
 }  // namespace
 

@@ -1,0 +1,83 @@
+#include "archives/member_fields.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/dos_types.h"
+
+namespace drav {
+
+std::string_view last_path_part(std::string_view path, std::string_view separators) {
+    while (!path.empty() && separators.find(path.back()) != std::string_view::npos) {
+        path.remove_suffix(1);
+    }
+    size_t cut = path.find_last_of(separators);
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::string stored_text_to_utf8(std::string_view raw, bool host_text) {
+    if (host_text && is_valid_utf8(raw)) return std::string(raw);
+    return cp437_to_utf8(raw);
+}
+
+std::string first_chars(std::string_view utf8, size_t max_chars) {
+    size_t pos = 0;
+    size_t chars = 0;
+    char32_t c = 0;
+    while (pos < utf8.size() && chars < max_chars) {
+        decode_utf8(utf8, pos, c);
+        ++chars;
+    }
+    return std::string(utf8.substr(0, pos));
+}
+
+void copy_field(char* field, size_t width, std::string_view text, size_t max_chars) {
+    size_t n = std::min({text.size(), max_chars, width});
+    std::memset(field, 0, width);
+    std::memcpy(field, text.data(), n);
+}
+
+uint8_t attributes_from_unix_mode(uint32_t mode, std::string_view name) {
+    constexpr uint32_t type_mask = 0170000;
+    constexpr uint32_t type_directory = 0040000;
+    constexpr uint32_t owner_write = 0200;
+    uint8_t attributes = (mode & type_mask) == type_directory ? ATTR_DIRECTORY : ATTR_ARCHIVE;
+    if ((mode & owner_write) == 0) attributes |= ATTR_READ_ONLY;
+    if (!name.empty() && name[0] == '.' && name != "." && name != "..") attributes |= ATTR_HIDDEN;
+    return attributes;
+}
+
+namespace {
+// Days since 1970-01-01 to a civil date (proleptic Gregorian).
+void civil_from_days(int64_t days, int& year, int& month, int& day) {
+    days += 719468;
+    int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    int64_t doe = days - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t y = yoe + era * 400;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(y + (month <= 2 ? 1 : 0));
+}
+}  // namespace
+
+void unix_time_to_dos(int64_t seconds, uint16_t& time, uint16_t& date) {
+    int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    int64_t rest = seconds - days * 86400;
+    int year = 1970, month = 1, day = 1;
+    civil_from_days(days, year, month, day);
+    if (year < 1980) {
+        time = 0;
+    } else if (year > 2107) {
+        time = pack_dos_time(23, 59, 58);
+    } else {
+        time = pack_dos_time(static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+                             static_cast<int>(rest % 60));
+    }
+    date = pack_dos_date(year, month, day);
+}
+
+}  // namespace drav

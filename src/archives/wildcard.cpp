@@ -1,0 +1,98 @@
+// The wildcard matcher of the shell and the self-extracting program probe.
+//
+// wildcard_match walks two cursors: "?" takes any character, "#" a digit
+// (or "#" itself), "*" the rest of the current name part, that is up to the
+// next "." or the end. Letters compare without regard to case (a-z only).
+//
+// Host names may hold more than one dot ("backup.2024.zip"). When a "*" is
+// followed in the pattern by k dots and the rest of the name holds more than
+// k, the "*" also swallows the surplus dots, stopping at the dot that leaves
+// exactly k of them: "*.ZIP" matches "my.data.zip" and "*.*" matches "a.b.c",
+// while "*.ZIP" still does not match "DATA.ZIP.OLD" and "*" alone still does
+// not match "READ.ME".
+#include "archives/wildcard.h"
+
+#include <algorithm>
+
+#include "archives/archive_input.h"
+#include "archives/le_bytes.h"
+
+namespace drav {
+
+namespace {
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Where a "*" met at name[n] leaves the name cursor; rest_of_pattern is
+// what follows the "*".
+size_t star_end(const std::string& name, size_t n, const std::string& pattern, size_t rest_of_pattern) {
+    auto pattern_dots = std::count(pattern.begin() + static_cast<std::ptrdiff_t>(rest_of_pattern), pattern.end(), '.');
+    auto name_dots = std::count(name.begin() + static_cast<std::ptrdiff_t>(n), name.end(), '.');
+    if (pattern_dots >= 1 && name_dots > pattern_dots) {
+        // Cross the surplus dots: stop on the dot after which pattern_dots - 1
+        // dots remain.
+        auto to_cross = name_dots - pattern_dots;
+        while (n < name.size()) {
+            if (name[n] == '.') {
+                if (to_cross == 0) break;
+                --to_cross;
+            }
+            ++n;
+        }
+        return n;
+    }
+    while (n < name.size() && name[n] != '.') ++n;
+    return n;
+}
+}  // namespace
+
+int wildcard_match(const std::string& name, const std::string& pattern) {
+    size_t n = 0;
+    size_t p = 0;
+    while (n < name.size() && p < pattern.size()) {
+        char nc = name[n];
+        char pc = pattern[p];
+        if (upper(nc) == upper(pc) || pc == '?') {
+            ++n;
+            ++p;
+        } else if (pc == '*') {
+            n = star_end(name, n, pattern, p + 1);
+            ++p;
+        } else if (pc == '#') {
+            if (!is_digit(nc) && nc != '#') return 0;
+            ++n;
+            ++p;
+        } else {
+            return 0;
+        }
+    }
+    // Both texts must be used up (their terminating NULs compare equal).
+    return n == name.size() && p == pattern.size() ? 1 : 0;
+}
+
+bool pattern_list_match(const std::string& name, const std::string& list) {
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find_first_of(" ;", start);
+        if (end == std::string::npos) end = list.size();
+        if (wildcard_match(name, list.substr(start, end - start))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+int64_t sfx_data_offset(Platform& p, const std::string& path) {
+    ArchiveFile file(p);
+    if (!file.open(path)) return -1;
+    uint8_t header[28] = {};
+    if (file.read_at(0, header, sizeof header) != sizeof header) return 0;
+    bool program = (header[0] == 'M' && header[1] == 'Z') || (header[0] == 'Z' && header[1] == 'M');
+    if (!program) return 0;
+    uint16_t last_page = le16(header + 2);
+    uint16_t pages = le16(header + 4);
+    // A header that counts no pages describes no program part at all.
+    if (pages == 0) return 0;
+    return (static_cast<int64_t>(pages) - 1) * 512 + (last_page == 0 ? 512 : last_page);
+}
+
+}  // namespace drav
