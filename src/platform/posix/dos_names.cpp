@@ -39,19 +39,27 @@ std::vector<std::string> split_components(std::string_view path) {
     return parts;
 }
 
-bool search_match(std::string_view p, std::string_view n) {
+namespace {
+
+// name_has_dot: the whole name has an extension. Only a name without one
+// matches a pattern's extension part against nothing ("FOO.*" ~ "FOO").
+bool match_rest(std::string_view p, std::string_view n, bool name_has_dot) {
     while (!p.empty()) {
         char c = p[0];
         if (c == '*') {
             p.remove_prefix(1);
             for (size_t k = 0; k <= n.size(); ++k)
-                if (search_match(p, n.substr(k))) return true;
+                if (match_rest(p, n.substr(k), name_has_dot)) return true;
             return false;
         }
-        if (n.empty()) return only_wild(p);  // "FOO.*" matches "FOO", "A???" matches "A"
+        if (n.empty()) {
+            // Trailing "?" and "*" match nothing ("A???" ~ "A"); an extension
+            // part only when the name has no extension.
+            return only_wild(p) && (!name_has_dot || p.find('.') == std::string_view::npos);
+        }
         if (c == '?') {
             // At the end of a name part "?" may also match nothing.
-            if (n[0] == '.' && search_match(p.substr(1), n)) return true;
+            if (n[0] == '.' && match_rest(p.substr(1), n, name_has_dot)) return true;
         } else if (fold(c) != fold(n[0])) {
             return false;
         }
@@ -59,6 +67,12 @@ bool search_match(std::string_view p, std::string_view n) {
         n.remove_prefix(1);
     }
     return n.empty();
+}
+
+}  // namespace
+
+bool search_match(std::string_view pattern, std::string_view name) {
+    return match_rest(pattern, name, name.find('.') != std::string_view::npos);
 }
 
 }  // namespace drav
