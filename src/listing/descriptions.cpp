@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "listing/dir_entry.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 
@@ -129,7 +130,7 @@ DescriptionTable load_description_table(Platform& p, const std::string& path) {
 }
 
 const std::string& find_description(const std::string& name, const DescriptionTable& table) {
-    if (name.empty() || name[0] == '.') return empty_text;
+    if (name.empty() || is_dot_entry(name)) return empty_text;
     for (const DescriptionEntry& e : table)
         if (same_name(e.name, name)) return e.description;
     return empty_text;
@@ -137,20 +138,20 @@ const std::string& find_description(const std::string& name, const DescriptionTa
 
 std::string get_description(Platform& p, const std::string& path) {
     std::string key = name_part(path);
-    if (path.empty() || path[0] == '.' || key.empty() || key[0] == '.') return "";
+    if (key.empty() || is_dot_entry(key)) return "";
     DescriptionTable table = load_description_table(p, path);
     return find_description(key, table);
 }
 
 int remove_description(Platform& p, const std::string& path) {
     std::string key = name_part(path);
-    if (path.empty() || path[0] == '.' || key.empty() || key[0] == '.') return 0;
+    if (key.empty() || is_dot_entry(key)) return 0;
     return rewrite(p, path, key, "");
 }
 
 int set_description(Platform& p, const std::string& path, const std::string& text) {
     std::string key = name_part(path);
-    if (path.empty() || path[0] == '.' || key.empty() || key[0] == '.') return 0;
+    if (key.empty() || is_dot_entry(key)) return 0;
     if (text.empty()) return remove_description(p, path);
     std::string lower = key;
     for (char& c : lower)

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "listing/listing.h"
+#include "shell/app_state.h"
+#include "support/temp_drives.h"
+
+namespace drav {
+namespace {
+
+using test::TempDrives;
+
+struct Listing : ::testing::Test {
+    TempDrives td;
+    AppState app{td.platform()};
+    std::vector<std::string> errors;
+    std::vector<std::string> messages;
+
+    Listing() {
+        app.ui.error_box = [this](const std::string& m) { errors.push_back(m); };
+        app.ui.show_status_message = [this](const std::string& m) { messages.push_back(m); };
+        app.config.option_flags = 0;  // upper/lower case as stored, hidden files hidden
+        app.config.sort_method = 1;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> n;
+        for (const DirEntry& e : app.panel.entries) n.push_back(e.name);
+        return n;
+    }
+    const DirEntry* entry(const std::string& name) const {
+        for (const DirEntry& e : app.panel.entries)
+            if (e.name == name) return &e;
+        return nullptr;
+    }
+};
+
+TEST_F(Listing, RootGetsTheSyntheticEntrySubdirectoriesTheirDots) {
+    td.write_file("c/ONE.TXT", "12345");
+    td.make_dir("c/SUB");
+    ASSERT_EQ(load_listing(app), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{".", "SUB", "ONE.TXT"}));
+    EXPECT_EQ(app.panel.entries[0].description, "root directory");
+    EXPECT_EQ(app.panel.entries[0].date, 0);
+    EXPECT_EQ(app.panel.file_count, 1);
+    EXPECT_EQ(app.panel.directory_count, 2);
+    EXPECT_EQ(total_bytes(app.panel), 5u);
+    EXPECT_EQ(app.panel.panel_list.last, 2);
+    EXPECT_EQ(app.panel.panel_list.page, 21);
+
+    ASSERT_EQ(app.platform.change_directory("SUB"), 0);
+    ASSERT_EQ(load_listing(app), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{".", ".."}));
+    EXPECT_EQ(app.panel.entries[0].description, "current directory");
+    EXPECT_EQ(app.panel.entries[1].description, "parent directory");
+    EXPECT_EQ(messages.back(), "");  // the status corner is given back
+}
+
+TEST_F(Listing, HiddenFilesFollowTheOptionAndDescriptionsAttach) {
+    td.write_file("c/.profile", "p");
+    td.write_file("c/SHOWN.TXT", "s");
+    td.write_file("c/descript.ion", "shown.txt " + std::string(35, 'd') + "\r\n.profile dot\r\n");
+    ASSERT_EQ(load_listing(app), 0);
+    EXPECT_EQ(entry(".profile"), nullptr);
+    ASSERT_NE(entry("SHOWN.TXT"), nullptr);
+    EXPECT_EQ(entry("SHOWN.TXT")->description, std::string(30, 'd'));  // shown cut to 30
+
+    app.config.set_option(OPT_SHOW_HIDDEN, true);
+    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_NE(entry(".profile"), nullptr);
+    EXPECT_TRUE(entry(".profile")->attributes & ATTR_HIDDEN);
+    EXPECT_EQ(entry(".profile")->description, "dot");
+}
+
+TEST_F(Listing, LinesAndColoursFollowTheConfiguration) {
+    td.write_file("c/README.TXT", "");
+    td.write_file("c/SETUP.EXE", "");
+    td.write_file("c/DATA.Z01", "");
+    td.write_file("c/run.sh", "#!/bin/sh\n");
+    chmod(td.host("c/run.sh").c_str(), 0755);
+    td.make_dir("c/DIR");
+    app.config.set_option(OPT_LOWER_CASE_NAMES, true);
+    app.process.extension_patterns = "*.TXT ";
+    ASSERT_EQ(load_listing(app), 0);
+    const ConfigBlock& c = app.config;
+    EXPECT_EQ(entry("DIR")->display_attribute, c.colours[COLOUR_DIRECTORY]);
+    EXPECT_EQ(entry("SETUP.EXE")->display_attribute, c.colours[COLOUR_PROGRAM]);
+    EXPECT_EQ(entry("README.TXT")->display_attribute, c.colours[COLOUR_PROGRAM]);  // extension command
+    EXPECT_EQ(entry("DATA.Z01")->display_attribute, c.colours[COLOUR_ARCHIVE]);
+    EXPECT_EQ(entry("run.sh")->display_attribute, c.colours[COLOUR_PROGRAM]);  // executable on the host
+    for (size_t i = 0; i < app.panel.entries.size(); ++i) {
+        if (app.panel.entries[i].name == "README.TXT") EXPECT_EQ(app.panel.lines[i].substr(0, 13), "readme  .txt ");
+        if (app.panel.entries[i].name == "DIR") EXPECT_EQ(app.panel.lines[i].substr(0, 13), "DIR          ");
+    }
+}
+
+TEST_F(Listing, SelectByNameIsExactAndScrollsIntoView) {
+    for (int i = 0; i < 40; ++i) td.write_file("c/F" + std::to_string(100 + i) + ".TXT");
+    ASSERT_EQ(load_listing(app), 0);
+    PanelState& panel = app.panel;
+    EXPECT_EQ(select_by_name(panel, "F130.TXT"), 1);
+    EXPECT_EQ(panel.entries[panel.panel_list.selected].name, "F130.TXT");
+    EXPECT_EQ(panel.panel_list.top, panel.panel_list.selected);  // became the first visible row
+    EXPECT_EQ(select_by_name(panel, "f101.txt"), 0);             // a different case finds nothing
+    EXPECT_EQ(panel.entries[panel.panel_list.selected].name, "F130.TXT");
+    EXPECT_EQ(select_by_name(panel, "F100.TXT"), 1);
+    EXPECT_EQ(panel.panel_list.top, panel.panel_list.selected);  // scrolled back up to it
+}
+
+TEST_F(Listing, MarkedCountsAndSums) {
+    td.write_file("c/A", std::string(100, 'a'));
+    td.write_file("c/B", std::string(200, 'b'));
+    td.write_file("c/C", std::string(300, 'c'));
+    ASSERT_EQ(load_listing(app), 0);
+    for (DirEntry& e : app.panel.entries)
+        if (!(e.attributes & ATTR_DIRECTORY)) e.marked = 1;
+    EXPECT_EQ(count_marked(app.panel), 3);
+    EXPECT_EQ(marked_bytes(app.panel), 600u);
+}
+
+TEST_F(Listing, MissingOrUnreadableArchiveFallsBackToTheDirectory) {
+    td.write_file("c/HERE.TXT");
+    app.panel.archive_kind = KIND_ZIP;
+    app.panel.archive_path = "C:\\GONE.ZIP";
+    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "error finding C:\\GONE.ZIP");
+    EXPECT_EQ(app.panel.archive_kind, KIND_DIRECTORY);
+    EXPECT_NE(entry("HERE.TXT"), nullptr);
+
+    errors.clear();
+    td.write_file("c/BAD.ZIP", "this is not a zip archive at all");
+    app.panel.archive_kind = KIND_ZIP;
+    app.panel.archive_path = "C:\\BAD.ZIP";
+    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Invalid .ZIP file");
+    EXPECT_EQ(app.panel.archive_kind, KIND_DIRECTORY);
+    EXPECT_NE(entry("BAD.ZIP"), nullptr);
+}
+
+TEST_F(Listing, InterruptedLoadKeepsTheOldListing) {
+    td.write_file("c/OLD.TXT");
+    ASSERT_EQ(load_listing(app), 0);
+    td.write_file("c/NEW.TXT");
+    app.ui.key_waiting = [] { return true; };
+    EXPECT_EQ(load_listing(app, true), 1);
+    EXPECT_TRUE(app.flags.reload_pending);
+    EXPECT_EQ(messages.back(), "interrupted");
+    EXPECT_EQ(entry("NEW.TXT"), nullptr);
+    EXPECT_EQ(load_listing(app, false), 0);  // not interruptible: the key is ignored
+    EXPECT_NE(entry("NEW.TXT"), nullptr);
+}
+
+TEST_F(Listing, LeaveFlagsStopLoading) {
+    td.write_file("c/A.TXT");
+    app.process.quit_requested = true;
+    EXPECT_EQ(load_listing(app), 0);
+    EXPECT_TRUE(app.panel.entries.empty());
+}
+
+}  // namespace
+}  // namespace drav
