@@ -1,0 +1,216 @@
+// Terminal input bytes to KeyCodes, by tables: the escape sequences of the
+// common terminals (xterm, tmux/screen, the Linux console, rxvt), Alt as an
+// Esc prefix, SGR mouse reports, and UTF-8 characters turned into their
+// code page 437 codes.
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/posix/terminal_console.h"
+
+namespace drav {
+
+namespace {
+
+constexpr char ESC = 0x1B;
+
+// CSI / SS3 sequences ending in a letter: ESC [ A, ESC O A, ESC [ 1;5 A ...
+struct FinalKey {
+    char final;
+    uint16_t key;
+};
+constexpr FinalKey letter_finals[] = {
+    {'A', 0x4800}, {'B', 0x5000}, {'C', 0x4D00}, {'D', 0x4B00},  // arrows
+    {'H', 0x4700}, {'F', 0x4F00},                                // Home, End
+    {'P', 0x3B00}, {'Q', 0x3C00}, {'R', 0x3D00}, {'S', 0x3E00},  // F1-F4 (SS3)
+    {'Z', 0x0F00},                                               // Shift+Tab
+};
+
+// ESC [ n ~
+struct TildeKey {
+    int number;
+    uint16_t key;
+};
+constexpr TildeKey tilde_keys[] = {
+    {1, 0x4700},  {2, 0x5200},  {3, 0x5300},  {4, 0x4F00},  {5, 0x4900},  {6, 0x5100},
+    {7, 0x4700},  {8, 0x4F00},  {11, 0x3B00}, {12, 0x3C00}, {13, 0x3D00}, {14, 0x3E00},
+    {15, 0x3F00}, {17, 0x4000}, {18, 0x4100}, {19, 0x4200}, {20, 0x4300}, {21, 0x4400},
+};
+
+// Linux console F1-F5: ESC [ [ A ... ESC [ [ E
+constexpr uint16_t linux_function_keys[] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00};
+
+// Alt+letter: scan codes of A..Z on the IBM PC keyboard.
+constexpr uint8_t letter_scan_codes[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+// Alt+0..Alt+9.
+constexpr uint8_t digit_scan_codes[10] = {0x81, 0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x80};
+
+ConsoleEvent key_event(uint16_t key) {
+    ConsoleEvent e;
+    e.kind = EventKind::key;
+    e.key = key;
+    return e;
+}
+
+enum class Parse { done, incomplete, invalid };
+
+// An SGR mouse report "<b;x;yM" (after ESC [).
+Parse parse_sgr_mouse(const std::string& s, size_t start, size_t& end, ConsoleEvent& e) {
+    int values[3] = {0, 0, 0};
+    int n = 0;
+    size_t i = start;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (values[n] < 100000) values[n] = values[n] * 10 + (c - '0');
+        } else if (c == ';') {
+            if (++n > 2) return Parse::invalid;
+        } else if ((c == 'M' || c == 'm') && n == 2) {
+            end = i + 1;
+            int b = values[0];
+            e = ConsoleEvent{};
+            e.column = values[1] - 1;
+            e.row = values[2] - 1;
+            if (b & 64) {  // the wheel scrolls like the arrow keys
+                e.kind = EventKind::key;
+                e.key = (b & 1) ? 0x5000 : 0x4800;
+                return Parse::done;
+            }
+            constexpr int buttons[4] = {0, 2, 1, 0};  // terminal order: left, middle, right
+            e.button = buttons[b & 3];
+            if (b & 32)
+                e.kind = EventKind::mouse_move;
+            else
+                e.kind = c == 'M' ? EventKind::mouse_press : EventKind::mouse_release;
+            return Parse::done;
+        } else {
+            return Parse::invalid;
+        }
+    }
+    return Parse::incomplete;
+}
+
+// An escape sequence at the start of s (s[0] == ESC).
+Parse parse_escape(const std::string& s, size_t& end, ConsoleEvent& e) {
+    if (s.size() < 2) return Parse::incomplete;
+    char c = s[1];
+    if (c == '[' || c == 'O') {
+        if (s.size() < 3) return Parse::incomplete;
+        if (c == '[' && s[2] == '<') return parse_sgr_mouse(s, 3, end, e);
+        if (c == '[' && s[2] == '[') {
+            if (s.size() < 4) return Parse::incomplete;
+            if (s[3] < 'A' || s[3] > 'E') return Parse::invalid;
+            end = 4;
+            e = key_event(linux_function_keys[s[3] - 'A']);
+            return Parse::done;
+        }
+        // Parameters, then one final byte.
+        size_t i = 2;
+        while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) <= 0x3F) ++i;
+        if (i >= s.size()) return Parse::incomplete;
+        char final = s[i];
+        end = i + 1;
+        if (final == '~') {
+            int number = std::atoi(s.substr(2, i - 2).c_str());
+            for (const TildeKey& k : tilde_keys)
+                if (k.number == number) {
+                    e = key_event(k.key);
+                    return Parse::done;
+                }
+            e = ConsoleEvent{};  // a key this program has no code for
+            return Parse::done;
+        }
+        for (const FinalKey& k : letter_finals)
+            if (k.final == final) {
+                e = key_event(k.key);
+                return Parse::done;
+            }
+        e = ConsoleEvent{};  // focus reports and the like: ignored
+        return Parse::done;
+    }
+    unsigned char a = static_cast<unsigned char>(c);
+    if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 'a' + 'A');
+    if (a >= 'A' && a <= 'Z') {
+        end = 2;
+        e = key_event(static_cast<uint16_t>(letter_scan_codes[a - 'A'] << 8));
+        return Parse::done;
+    }
+    if (a >= '0' && a <= '9') {
+        end = 2;
+        e = key_event(static_cast<uint16_t>(digit_scan_codes[a - '0'] << 8));
+        return Parse::done;
+    }
+    return Parse::invalid;
+}
+
+// One UTF-8 character at the start of s: its CP437 code or -1.
+Parse parse_utf8(const std::string& s, size_t& end, int& code) {
+    unsigned char b = static_cast<unsigned char>(s[0]);
+    size_t extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+    if (extra == 0) return Parse::invalid;
+    if (s.size() < extra + 1) return Parse::incomplete;
+    char32_t c = b & (0x3F >> extra);
+    for (size_t k = 1; k <= extra; ++k) {
+        unsigned char n = static_cast<unsigned char>(s[k]);
+        if ((n & 0xC0) != 0x80) return Parse::invalid;
+        c = (c << 6) | (n & 0x3F);
+    }
+    end = extra + 1;
+    code = unicode_to_cp437(c);
+    return Parse::done;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(const char* bytes, size_t n) { buffer_.append(bytes, n); }
+
+bool KeyDecoder::take_break() {
+    bool b = break_;
+    break_ = false;
+    return b;
+}
+
+bool KeyDecoder::next(ConsoleEvent& event, bool flush) {
+    while (!buffer_.empty()) {
+        unsigned char b = static_cast<unsigned char>(buffer_[0]);
+        size_t end = 1;
+        if (b == ESC) {
+            ConsoleEvent e;
+            Parse p = parse_escape(buffer_, end, e);
+            if (p == Parse::incomplete && !flush) return false;
+            if (p == Parse::done) {
+                buffer_.erase(0, end);
+                if (e.kind == EventKind::none) continue;
+                event = e;
+                return true;
+            }
+            buffer_.erase(0, 1);  // a lone Esc; what follows is read on its own
+            event = key_event(27);
+            return true;
+        }
+        if (b >= 0x80) {
+            int code = -1;
+            Parse p = parse_utf8(buffer_, end, code);
+            if (p == Parse::incomplete && !flush) return false;
+            if (p != Parse::done) end = 1;
+            buffer_.erase(0, end);
+            if (p != Parse::done || code < 0) continue;  // not in code page 437
+            event = key_event(static_cast<uint16_t>(code));
+            return true;
+        }
+        buffer_.erase(0, 1);
+        if (b == 0x1C) {  // Ctrl+\ is Ctrl+Break
+            break_ = true;
+            continue;
+        }
+        if (b == 0) continue;
+        event = key_event(b == 0x7F ? 8 : b);  // Backspace is 8 whichever byte the terminal sends
+        return true;
+    }
+    return false;
+}
+
+}  // namespace drav

@@ -1,0 +1,48 @@
+// The console on a real terminal, through ncursesw.
+//
+// The screen is drawn on the terminal's alternate screen, cell by cell: code
+// page 437 characters become their Unicode forms and attribute bytes become
+// colour pairs (CGA colour order to ANSI order, bright backgrounds through
+// the 16-colour palette where the terminal has one). Input is read raw from
+// the terminal and decoded by tables into KeyCodes; the mouse is read
+// through SGR mouse reporting. The terminal is put back on exit, on SIGTERM
+// and SIGHUP, and on a crash.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+
+namespace drav {
+
+struct TerminalOptions {
+    std::FILE* output = nullptr;  // default: stdout
+    int input_fd = 0;             // default: standard input
+    const char* term = nullptr;   // default: $TERM
+    bool install_signal_handlers = true;
+};
+
+// Decodes terminal input bytes into console events. Kept apart from the
+// terminal so it can be tested on its own.
+class KeyDecoder {
+public:
+    // Adds bytes read from the terminal.
+    void feed(const char* bytes, size_t n);
+    // Takes the next complete event; false when the bytes so far form none.
+    // With `flush` set, a lone Esc or an unfinished sequence is given up on
+    // and decoded as the keys it is made of.
+    bool next(ConsoleEvent& event, bool flush);
+    bool pending() const { return !buffer_.empty(); }
+    // Ctrl+\ was typed (it is Ctrl+Break, not a key); reading clears it.
+    bool take_break();
+
+private:
+    std::string buffer_;
+    bool break_ = false;
+};
+
+std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options = {});
+
+}  // namespace drav
