@@ -124,6 +124,16 @@ TEST_F(SearchTest, DeliversAttributesSizesAndDates) {
     EXPECT_EQ(m["Sub"].date, pack_dos_date(1980, 1, 1));
     EXPECT_EQ(m[".profile"].attribute, ATTR_HIDDEN | ATTR_ARCHIVE);
     EXPECT_EQ(m[".cache"].attribute, ATTR_HIDDEN | ATTR_DIRECTORY);
+    EXPECT_FALSE(m["plain.txt"].executable);
+    EXPECT_FALSE(m["Sub"].executable);  // directories are never "programs"
+}
+
+TEST_F(SearchTest, ExecutableFilesAreMarked) {
+    td.write_file("c/dir/run.sh", "#!/bin/sh\n");
+    chmod(td.host("c/dir/run.sh").c_str(), 0755);
+    auto m = by_name(find_all(p(), "C:\\DIR\\*.*", 0));
+    EXPECT_TRUE(m["run.sh"].executable);
+    EXPECT_FALSE(m["plain.txt"].executable);
 }
 
 TEST_F(SearchTest, WildcardsAreMatchedIgnoringCase) {

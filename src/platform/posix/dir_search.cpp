@@ -26,6 +26,8 @@ struct DosSearch {
     uint8_t mask = 0;
     bool xattrs = true;              // cleared at the first "not supported"
     bool label_only = false;
+    uid_t uid = 0;                   // who asks, for the "may run" test
+    std::vector<gid_t> groups;
     std::string label;               // the volume label entry to deliver first, if any
 
     DosSearch() = default;
@@ -55,6 +57,16 @@ void pack_mtime(const struct stat& st, DosFindRecord& rec) {
     }
 }
 
+// A regular file the searching user may run, by the permission bits.
+bool may_run(const DosSearch& s, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return false;
+    if (s.uid == 0) return st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH);
+    if (st.st_uid == s.uid) return st.st_mode & S_IXUSR;
+    for (gid_t g : s.groups)
+        if (g == st.st_gid) return st.st_mode & S_IXGRP;
+    return st.st_mode & S_IXOTH;
+}
+
 // The label as DOS lists it: the 11 characters as an 8.3 name.
 std::string label_entry_name(const std::string& label) {
     std::string l = label.substr(0, 11);
@@ -72,6 +84,7 @@ int deliver_next(DosSearch& s, DosFindRecord& rec) {
         rec.name = label_entry_name(s.label);
         rec.attribute = ATTR_VOLUME_LABEL;
         rec.size = 0;
+        rec.executable = false;
         rec.time = 0;
         rec.date = pack_dos_date(1980, 1, 1);
         s.label.clear();
@@ -114,6 +127,7 @@ int deliver_next(DosSearch& s, DosFindRecord& rec) {
         rec.name = name;
         rec.attribute = a;
         rec.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+        rec.executable = may_run(s, st);
         pack_mtime(st, rec);
         return 0;
     }
@@ -144,6 +158,14 @@ int PosixPlatform::find_first(const std::string& pattern, uint8_t attribute_mask
     auto s = std::make_shared<DosSearch>();
     s->mask = attribute_mask;
     s->dir_host = r.host;
+    s->uid = geteuid();
+    s->groups.push_back(getegid());
+    int n = getgroups(0, nullptr);
+    if (n > 0) {
+        std::vector<gid_t> more(static_cast<size_t>(n));
+        n = getgroups(n, more.data());
+        if (n > 0) s->groups.insert(s->groups.end(), more.begin(), more.begin() + n);
+    }
     s->dirfd = open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (s->dirfd < 0) return fail_errno(errno == ENOENT ? ENOENT : errno, true);
     const bool at_root = r.drive >= 0 ? r.components.empty() : r.host == "/";
