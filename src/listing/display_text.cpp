@@ -6,32 +6,65 @@
 
 namespace drav {
 
+namespace {
+
+// "%2u": a number below 100 right-aligned in two columns (wider when larger).
+void append_2u(std::string& out, unsigned v) {
+    if (v >= 100) out += std::to_string(v);
+    else {
+        out += v >= 10 ? static_cast<char>('0' + v / 10) : ' ';
+        out += static_cast<char>('0' + v % 10);
+    }
+}
+// "%02u": at least two digits, zero-padded.
+void append_02u(std::string& out, unsigned v) {
+    if (v >= 100) out += std::to_string(v);
+    else {
+        out += static_cast<char>('0' + v / 10);
+        out += static_cast<char>('0' + v % 10);
+    }
+}
+
+}  // namespace
+
 std::string format_date_time(const CountryInfo& c, uint16_t time, uint16_t date) {
-    char time_text[32];
+    std::string text;
+    text.reserve(16);
+    unsigned month = (date / 32u) % 16u, day = date % 32u, y = (date / 512u) % 128u;
+    const std::string& ds = c.date_separator;
+    if (month == 0 && day == 0 && y == 0) {
+        text.append(8, ' ');
+    } else if (c.date_format == 2) {  // year-month-day
+        append_02u(text, y + 80);
+        text += ds;
+        append_02u(text, month);
+        text += ds;
+        append_02u(text, day);
+    } else {  // month-day-year, or day-month-year; unknown formats as month-day-year
+        bool day_first = c.date_format == 1;
+        append_2u(text, day_first ? day : month);
+        text += ds;
+        append_02u(text, day_first ? month : day);
+        text += ds;
+        append_02u(text, y + 80);
+    }
+    text += ' ';
+
     unsigned hour = time / 2048u, minute = (time / 32u) % 64u, s = time % 32u;
-    const char* ts = c.time_separator.c_str();
     if (hour == 0 && minute == 0 && s == 0) {
-        std::snprintf(time_text, sizeof time_text, "      ");
+        text.append(6, ' ');
     } else if (c.clock_24h) {
-        std::snprintf(time_text, sizeof time_text, "%2u%s%02u", hour, ts, minute);
+        append_2u(text, hour);
+        text += c.time_separator;
+        append_02u(text, minute);
     } else {
         unsigned h = (hour == 0 || hour == 12) ? 12 : (hour > 12 ? hour - 12 : hour);
-        std::snprintf(time_text, sizeof time_text, "%2u%s%02u%c", h, ts, minute, hour < 12 ? 'a' : 'p');
+        append_2u(text, h);
+        text += c.time_separator;
+        append_02u(text, minute);
+        text += hour < 12 ? 'a' : 'p';
     }
-
-    char date_text[32];
-    unsigned month = (date / 32u) % 16u, day = date % 32u, y = (date / 512u) % 128u;
-    const char* ds = c.date_separator.c_str();
-    if (month == 0 && day == 0 && y == 0)
-        std::snprintf(date_text, sizeof date_text, "        ");
-    else if (c.date_format == 1)
-        std::snprintf(date_text, sizeof date_text, "%2u%s%02u%s%02u", day, ds, month, ds, y + 80);
-    else if (c.date_format == 2)
-        std::snprintf(date_text, sizeof date_text, "%02u%s%02u%s%02u", y + 80, ds, month, ds, day);
-    else
-        std::snprintf(date_text, sizeof date_text, "%2u%s%02u%s%02u", month, ds, day, ds, y + 80);
-
-    return std::string(date_text) + " " + time_text;
+    return text;
 }
 
 std::string format_attributes(uint8_t a) {
@@ -64,17 +97,17 @@ ClockText format_clock(const CountryInfo& c, const DosDateTime& now) {
 }
 
 std::string format_size(uint64_t size) {
-    char text[32];
-    if (size <= 99999999ull) {
-        std::snprintf(text, sizeof text, "%8llu", static_cast<unsigned long long>(size));
-        return text;
-    }
     static const char units[] = "KMGTPE";
-    uint64_t value = size;
-    int unit = 0;
-    for (value /= 1024; value > 9999999ull; value /= 1024) ++unit;
-    std::snprintf(text, sizeof text, "%7llu%c", static_cast<unsigned long long>(value), units[unit]);
-    return text;
+    std::string digits;
+    if (size <= 99999999ull) {
+        digits = std::to_string(size);
+    } else {
+        uint64_t value = size / 1024;
+        int unit = 0;
+        for (; value > 9999999ull; value /= 1024) ++unit;
+        digits = std::to_string(value) + units[unit];
+    }
+    return digits.size() < 8 ? std::string(8 - digits.size(), ' ') + digits : digits;
 }
 
 CountryInfo country_or_defaults(Platform& p) {

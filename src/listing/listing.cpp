@@ -177,16 +177,52 @@ Pass read_entries(AppState& app, bool interruptible, std::vector<DirEntry>& entr
 
 const char* program_patterns() { return "*.BAT *.EXE *.COM"; }
 
-uint16_t type_attribute(const AppState& app, const DirEntry& entry) {
-    const ConfigBlock& c = app.config;
-    if (entry.attributes & ATTR_DIRECTORY) return c.colours[COLOUR_DIRECTORY];
-    if (entry.executable || pattern_list_match(entry.name, program_patterns()) ||
-        pattern_list_match(entry.name, app.process.extension_patterns))
-        return c.colours[COLOUR_PROGRAM];
-    for (int kind = KIND_ZIP; kind <= KIND_ARJ; ++kind)
-        if (pattern_list_match(entry.name, c.aliases(kind))) return c.colours[COLOUR_ARCHIVE];
-    return c.colours[COLOUR_OTHER];
-}
+namespace {
+
+// A pattern list cut into its patterns once, for many names. Matches as
+// pattern_list_match does for every non-empty name.
+struct PatternList {
+    std::vector<std::string> patterns;
+    explicit PatternList(const std::string& list) {
+        size_t start = 0;
+        while (start <= list.size()) {
+            size_t end = list.find_first_of(" ;", start);
+            if (end == std::string::npos) end = list.size();
+            if (end > start) patterns.push_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    bool matches(const std::string& name) const {
+        for (const std::string& p : patterns)
+            if (wildcard_match(name, p)) return true;
+        return false;
+    }
+};
+
+// The type classes of entries, with the pattern lists as they are now.
+struct TypeClassifier {
+    const ConfigBlock& config;
+    PatternList programs;
+    PatternList archives[4];
+
+    explicit TypeClassifier(const AppState& app)
+        : config(app.config),
+          programs(std::string(program_patterns()) + " " + app.process.extension_patterns),
+          archives{PatternList(app.config.aliases(KIND_ZIP)), PatternList(app.config.aliases(KIND_LZH)),
+                   PatternList(app.config.aliases(KIND_ARC)), PatternList(app.config.aliases(KIND_ARJ))} {}
+
+    uint16_t attribute(const DirEntry& entry) const {
+        if (entry.attributes & ATTR_DIRECTORY) return config.colours[COLOUR_DIRECTORY];
+        if (entry.executable || programs.matches(entry.name)) return config.colours[COLOUR_PROGRAM];
+        for (const PatternList& list : archives)
+            if (list.matches(entry.name)) return config.colours[COLOUR_ARCHIVE];
+        return config.colours[COLOUR_OTHER];
+    }
+};
+
+}  // namespace
+
+uint16_t type_attribute(const AppState& app, const DirEntry& entry) { return TypeClassifier(app).attribute(entry); }
 
 int load_listing(AppState& app, bool interruptible) {
     if (app.process.exit_requested || app.process.quit_requested) return 0;
@@ -204,6 +240,7 @@ int load_listing(AppState& app, bool interruptible) {
 
     const bool lower = app.config.option(OPT_LOWER_CASE_NAMES);
     const CountryInfo country = country_or_defaults(app.platform);
+    const TypeClassifier classifier(app);
     std::vector<ListingLine> lines;
     lines.reserve(entries.size());
     int files = 0, directories = 0;
@@ -213,7 +250,7 @@ int load_listing(AppState& app, bool interruptible) {
             status_message(app, "interrupted");
             return 1;
         }
-        e.display_attribute = type_attribute(app, e);
+        e.display_attribute = classifier.attribute(e);
         if (e.attributes & ATTR_DIRECTORY)
             ++directories;
         else

@@ -1,6 +1,5 @@
 #include "listing/listing_line.h"
 
-#include <cstdio>
 
 #include "listing/display_text.h"
 #include "platform/cp437.h"
@@ -35,18 +34,36 @@ std::string name_column(const DirEntry& entry, bool lower_case) {
     return column;
 }
 
+namespace {
+
+void append_padded(std::string& out, const std::string& text, size_t width) {
+    out += text;
+    if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+}  // namespace
+
 ListingLine format_listing_line(const DirEntry& e, bool lower_case, const CountryInfo& country) {
-    std::string name = name_column(e, lower_case);
+    // directory:  "%-13s   <dir>   %10s  %s %-30s"
+    // other:      "%-13s  %8lu %10s  %s%s %-30s"
+    ListingLine line;
+    line.reserve(80);
+    append_padded(line, name_column(e, lower_case), 13);
+    if (e.attributes & ATTR_DIRECTORY) {
+        line += "   <dir>   ";
+    } else {
+        line += "  ";
+        line += format_size(e.size);
+        line += ' ';
+    }
     std::string when = format_date_time(country, e.time, e.date);
-    std::string attrs = format_attributes(static_cast<uint8_t>(e.attributes));
-    std::string description = utf8_to_cp437(e.description, UNSHOWN_CHARACTER);
-    char line[256];
-    if (e.attributes & ATTR_DIRECTORY)
-        std::snprintf(line, sizeof line, "%-13s   <dir>   %10s  %s %-30s", name.c_str(), when.c_str(),
-                      attrs.c_str(), description.c_str());
-    else
-        std::snprintf(line, sizeof line, "%-13s  %s %10s  %s%s %-30s", name.c_str(), format_size(e.size).c_str(),
-                      when.c_str(), attrs.c_str(), (e.encrypted & 1) ? "*" : "", description.c_str());
+    if (when.size() < 10) line.append(10 - when.size(), ' ');
+    line += when;
+    line += "  ";
+    line += format_attributes(static_cast<uint8_t>(e.attributes));
+    if (!(e.attributes & ATTR_DIRECTORY) && (e.encrypted & 1)) line += '*';
+    line += ' ';
+    append_padded(line, utf8_to_cp437(e.description, UNSHOWN_CHARACTER), 30);
     return line;
 }
 

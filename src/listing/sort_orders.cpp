@@ -112,9 +112,17 @@ Comparator sort_comparator(uint16_t sort_method) {
 }
 
 void sort_entries(std::vector<DirEntry>& entries, uint16_t sort_method) {
+    // Sort positions rather than the records themselves: an entry is several
+    // strings, a position is one number, and big directories move a lot.
     Comparator cmp = sort_comparator(sort_method);
-    std::sort(entries.begin(), entries.end(),
-              [cmp](const DirEntry& a, const DirEntry& b) { return cmp(a, b) < 0; });
+    std::vector<uint32_t> order(entries.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return cmp(entries[a], entries[b]) < 0; });
+    std::vector<DirEntry> sorted;
+    sorted.reserve(entries.size());
+    for (uint32_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
 }
 
 }  // namespace drav

@@ -40,12 +40,15 @@ const char32_t cp437_unicode[256] = {
 std::string cp437_to_utf8(std::string_view cp437) {
     std::string out;
     out.reserve(cp437.size());
-    for (unsigned char b : cp437) {
-        if (b >= 0x20 && b < 0x7F) {
-            out += static_cast<char>(b);
-        } else {
-            append_utf8(out, cp437_unicode[b]);
-        }
+    size_t i = 0;
+    while (i < cp437.size()) {
+        // Printable ASCII is the same in both: copy it a run at a time.
+        size_t run = i;
+        while (run < cp437.size() && cp437[run] >= 0x20 && cp437[run] < 0x7F) ++run;
+        out.append(cp437.data() + i, run - i);
+        if (run == cp437.size()) break;
+        append_utf8(out, cp437_unicode[static_cast<unsigned char>(cp437[run])]);
+        i = run + 1;
     }
     return out;
 }
@@ -63,6 +66,10 @@ std::string utf8_to_cp437(std::string_view utf8, uint8_t replacement) {
     out.reserve(utf8.size());
     size_t pos = 0;
     while (pos < utf8.size()) {
+        size_t run = pos;
+        while (run < utf8.size() && utf8[run] >= 0x20 && utf8[run] < 0x7F) ++run;
+        out.append(utf8.data() + pos, run - pos);
+        if ((pos = run) == utf8.size()) break;
         char32_t c = 0;
         if (decode_utf8(utf8, pos, c)) {
             out += static_cast<char>(unicode_to_cp437(c, replacement));
