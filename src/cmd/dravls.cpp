@@ -63,14 +63,16 @@ int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output
     Platform& p = app.platform;
     std::string full;
     DosFindRecord found;
-    if (p.full_path(path, full) != DOS_OK ||
-        p.find_first(full, ATTR_DIRECTORY | ATTR_HIDDEN | ATTR_SYSTEM, found) != DOS_OK) {
-        // A drive root has no entry of its own; it is still a directory.
-        if (full.size() != 3 || p.change_directory(full) != DOS_OK) {
-            std::fprintf(stderr, "dravls: %s: no such file or directory\n", path.c_str());
-            return 1;
-        }
+    if (p.full_path(path, full) != DOS_OK) {
+        std::fprintf(stderr, "dravls: %s: no such file or directory\n", path.c_str());
+        return 1;
+    }
+    bool root = full.size() == 3;  // "D:\" has no entry of its own
+    if (root) {
         found.attribute = ATTR_DIRECTORY;
+    } else if (p.find_first(full, ATTR_DIRECTORY | ATTR_HIDDEN | ATTR_SYSTEM, found) != DOS_OK) {
+        std::fprintf(stderr, "dravls: %s: no such file or directory\n", path.c_str());
+        return 1;
     }
     p.set_current_drive((full[0] & ~0x20) - 'A');
     PanelState& panel = app.panel;

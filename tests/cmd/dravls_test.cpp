@@ -1,0 +1,129 @@
+// Runs the dravls command on real directories and archives.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
+#include "support/temp_drives.h"
+
+namespace drav {
+namespace {
+
+using test::TempDrives;
+
+struct CommandResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs dravls with the given arguments (already shell-quoted) in the
+// environment of the test plus `env`.
+CommandResult dravls(const std::string& args, const std::string& env = "") {
+    char err_name[] = "/tmp/dravls-err-XXXXXX";
+    close(mkstemp(err_name));
+    std::string err_file = err_name;
+    std::string command = env + " " DRAV_BINARY_DIR "/dravls " + args + " 2>" + err_file;
+    CommandResult r;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    FILE* err = std::fopen(err_file.c_str(), "r");
+    while (err && (n = fread(buffer.data(), 1, buffer.size(), err)) > 0) r.err.append(buffer.data(), n);
+    if (err) std::fclose(err);
+    std::remove(err_file.c_str());
+    return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0, end;
+    while ((end = text.find('\n', start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+struct Dravls : ::testing::Test {
+    TempDrives td;
+    std::string env;
+    Dravls() {
+        td.make_dir("cfg");
+        env = "LC_ALL=C DRAV=" + td.host("cfg") + " DRAV_DRIVES='C=" + td.host("c") + ";D=" + td.host("d") + "'";
+    }
+};
+
+TEST_F(Dravls, PrintsTheDirectoryPanel) {
+    td.write_file("c/WORK/README.TXT", "hello");
+    td.make_dir("c/WORK/SUB");
+    td.write_file("c/WORK/descript.ion", "readme.txt Read me first\r\n");
+    CommandResult r = dravls("C:\\\\WORK", env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 7u) << r.out;  // descript.ion made by another tool is not hidden
+    EXPECT_EQ(lines[0], " Directory: C:\\WORK\\*.*");
+    EXPECT_EQ(lines[1].substr(0, 22), " .               <dir>");
+    EXPECT_NE(lines[1].find("current directory"), std::string::npos);
+    EXPECT_NE(lines[2].find("parent directory"), std::string::npos);
+    // The configuration's defaults: names in lower case, no sort (directories first).
+    EXPECT_EQ(lines[3].substr(0, 17), " SUB             ");
+    EXPECT_EQ(lines[4].substr(0, 26), " readme  .txt          5 ");
+    EXPECT_NE(lines[4].find("\u2219\u2219\u2219a Read me first"), std::string::npos) << lines[4];
+    EXPECT_EQ(lines[6].substr(0, 22), "  2 files in 31 bytes ");
+    EXPECT_NE(lines[6].find(" 3 dirs "), std::string::npos);
+    EXPECT_EQ(lines[6].substr(55), "space for menu");
+    // A host path to the same directory gives the same panel.
+    EXPECT_EQ(dravls(td.host("c/WORK"), env).out, r.out);
+}
+
+TEST_F(Dravls, RootListsTheRootEntry) {
+    td.write_file("d/ONLY.TXT", "x");
+    CommandResult r = dravls("D:\\\\", env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_EQ(lines[0], " Directory: D:\\*.*");
+    EXPECT_NE(lines[1].find("root directory"), std::string::npos);
+    EXPECT_EQ(lines[3].substr(0, 26), "  1 file in 1 bytes  1 dir");
+}
+
+TEST_F(Dravls, ErrorsGoToStandardError) {
+    td.write_file("c/PLAIN.TXT", "x");
+    td.write_file("c/BROKEN.ZIP", "not an archive");
+    struct Case {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"C:\\\\MISSING", "C:\\MISSING: no such file or directory"},
+        {"C:\\\\PLAIN.TXT", "C:\\PLAIN.TXT: not a directory or a known archive"},
+        {"C:\\\\BROKEN.ZIP", "C:\\BROKEN.ZIP: Invalid .ZIP file"},
+        {"--kind arj C:\\\\PLAIN.TXT", "C:\\PLAIN.TXT: invalid ARJ file"},
+        {"--kind rar C:\\\\PLAIN.TXT", "usage: dravls"},
+    };
+    for (const Case& c : cases) {
+        CommandResult r = dravls(c.args, env);
+        EXPECT_NE(r.status, 0) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+TEST_F(Dravls, HostNamesAreShownThroughTheScreenCells) {
+    td.write_file("c/N/caf\xc3\xa9.txt", "x");      // é exists in code page 437
+    td.write_file("c/N/\xe2\x82\xac.txt", "x");     // € does not: a replacement cell
+    td.write_file("c/N/a-rather-long-file-name.txt", "x");
+    CommandResult r = dravls(td.host("c/N"), env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" caf\xc3\xa9    .txt "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" \xc2\xbf       .txt "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" a-rathe\xc2\xbb.txt "), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace drav
