@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "config/config_file.h"
-#include "listing/listing.h"
 #include "platform/posix/posix_platform.h"
-#include "shell/app_state.h"
+#include "platform/posix/terminal_console.h"
+#include "shell/app.h"
 #include "shell/startup.h"
 
 using namespace drav;
@@ -18,15 +17,20 @@ int main(int argc, char** argv) {
     if (argc > 1) args.emplace_back(argv[1]);  // only the first argument counts
 
     auto platform = make_posix_platform();
-    AppState app(*platform);
-    app.ui.error_box = [](const std::string& message) { std::fprintf(stderr, "drav: %s\n", message.c_str()); };
-    app.ui.report_out_of_memory = [&] { report_out_of_memory(app); };
-
-    StartOutcome start = start_checks(app, args, stdout, stderr);
+    App app(*platform);
+    StartOutcome start = start_checks(app.state, args, stdout, stderr);
     if (start.result == StartResult::exit_now) return start.exit_status;
-    if (load_config(app) != 0) return EXIT_OK;
-    enter_start_directory(app, args);
-    load_listing(app);
-    std::fputs("drav: the full-screen shell is not built yet; use dravls to list a directory\n", stderr);
-    return EXIT_OK;
+
+    std::unique_ptr<Console> console = make_terminal_console();
+    if (!console) {
+        std::fputs("drav: cannot use this terminal (is TERM set, and is this a terminal?)\n", stderr);
+        return EXIT_REFUSED;
+    }
+    int status = app.open(*console, args);
+    if (status < 0) status = app.run();
+    app.close();
+    app.tui.reset();
+    app.state.tui = nullptr;
+    console.reset();  // the terminal's own screen, cursor and modes come back
+    return status;
 }

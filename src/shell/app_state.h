@@ -11,10 +11,12 @@
 #include "config/config_block.h"
 #include "listing/dir_entry.h"
 #include "platform/dos_types.h"
+#include "shell/shell_menus.h"
 
 namespace drav {
 
 class Platform;
+struct Tui;
 
 // Process-wide state set up at start and read by many commands.
 struct ProcessState {
@@ -45,6 +47,14 @@ struct UiHooks {
     std::function<void()> report_out_of_memory;  // returns unless the program must end
 };
 
+// The panel position remembered after every input event, before the event
+// is acted on, so a reload can put the selection back.
+struct SavedSelection {
+    int index = 0;
+    int top = 0;
+    std::string name;  // the selected entry's name; empty for an empty listing
+};
+
 struct AppState {
     explicit AppState(Platform& p) : platform(p), config(default_config()) {}
 
@@ -57,6 +67,14 @@ struct AppState {
     PanelState panel;
     ReaderStatus readers;
     UiHooks ui;
+
+    // The screen, keyboard and mouse while the full-screen shell runs (owned
+    // by the application object); null for the commands without a screen.
+    Tui* tui = nullptr;
+    SavedSelection saved_selection;
+    std::string mark_pattern;  // kept between uses of Wildcard mark
+    bool user_screen_shown = false;  // the user's screen is swapped in
+    ShellMenus menus;
 };
 
 }  // namespace drav

@@ -1,0 +1,170 @@
+#include "shell/commands.h"
+
+#include "archives/wildcard.h"
+#include "config/config_file.h"
+#include "listing/listing.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+#include "shell/menus.h"
+#include "shell/navigation.h"
+#include "shell/panel.h"
+#include "tui/boxes.h"
+#include "tui/help_viewer.h"
+#include "tui/screen_window.h"
+#include "tui/text_state.h"
+#include "tui/tui.h"
+
+namespace drav {
+
+namespace {
+
+constexpr int MARK_PATTERN_LENGTH = 14;
+
+DirEntry* selected_entry(AppState& app) {
+    PanelState& panel = app.panel;
+    int s = panel.panel_list.selected;
+    if (s < 0 || s >= panel.entry_count()) return nullptr;
+    return &panel.entries[s];
+}
+
+bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
+
+}  // namespace
+
+int exit_command(AppState& app) {
+    app.process.exit_requested = true;
+    return 1;
+}
+
+int quit_command(AppState& app) {
+    app.process.quit_requested = true;
+    return 1;
+}
+
+int help_command(AppState& app) {
+    if (app.tui) show_help(*app.tui, "main");
+    return 1;
+}
+
+int drive_command(AppState& app) {
+    if (!app.tui) return 2;
+    char letter = 0;
+    if (select_drive(*app.tui, letter, [&app](KeyCode k) { return main_menu_fallback(app, k); }) != 1) return 2;
+    if (!drive_ready(app, letter - 'A')) {
+        error_box(*app.tui, "Invalid drive, please select new drive");
+        return 1;
+    }
+    change_drive(app, letter);
+    reset_saved_position(app);
+    app.flags.reload_pending = true;
+    return 1;
+}
+
+int mark_file(AppState& app) {
+    DirEntry* e = selected_entry(app);
+    if (e && !is_directory(*e)) {
+        e->marked = 1;
+        draw_location_line(app);
+    }
+    app.flags.advance_pending = true;
+    return 1;
+}
+
+int unmark_file(AppState& app) {
+    if (DirEntry* e = selected_entry(app)) e->marked = 0;
+    app.flags.advance_pending = true;
+    draw_location_line(app);
+    return 1;
+}
+
+int toggle_mark(AppState& app) {
+    DirEntry* e = selected_entry(app);
+    if (e && !is_directory(*e)) {
+        e->marked = e->marked ? 0 : 1;
+        draw_location_line(app);
+    }
+    app.flags.advance_pending = true;
+    return 1;
+}
+
+int mark_all(AppState& app) {
+    for (DirEntry& e : app.panel.entries)
+        if (!is_directory(e)) e.marked = 1;
+    app.flags.repaint_pending = true;
+    return 1;
+}
+
+int wildcard_mark(AppState& app) {
+    if (!app.tui) return 2;
+    if (input_prompt(*app.tui, "mark what?", app.mark_pattern, MARK_PATTERN_LENGTH) != 13) return 2;
+    bool any = false;
+    for (DirEntry& e : app.panel.entries) {
+        if (is_directory(e) || !wildcard_match(e.name, app.mark_pattern)) continue;
+        e.marked = 1;
+        any = true;
+    }
+    if (any) app.flags.repaint_pending = true;
+    return 1;
+}
+
+int toggle_verify_mode(AppState& app) {
+    if (!app.tui) return 2;
+    app.tui->verify_mode = !app.tui->verify_mode;
+    show_status_message(app, "");
+    return 1;
+}
+
+int swap_user_screen(AppState& app) {
+    if (!app.tui) return -1;
+    Console& console = app.tui->console;
+    bool show_user = !app.user_screen_shown;
+    if (!console.show_user_screen(show_user)) return -1;
+    app.user_screen_shown = show_user;
+    if (!show_user) console.repaint();
+    return 0;
+}
+
+int show_dos_screen(AppState& app) {
+    if (!app.tui) return 2;
+    Tui& t = *app.tui;
+    TextState saved = save_text_state(t);
+    full_screen_window(t);
+    if (swap_user_screen(app) == 0) {
+        wait_key_or_click(t);
+        swap_user_screen(app);
+    }
+    restore_text_state(t, saved);
+    return 1;
+}
+
+int open_as_archive(AppState& app, ArchiveKind kind) {
+    PanelState& panel = app.panel;
+    if (panel.archive_kind != KIND_DIRECTORY) return 2;
+    DirEntry* e = selected_entry(app);
+    if (!e) return 2;
+    app.platform.current_directory(0, panel.panel_directory);
+    std::string path = panel.panel_directory;
+    if (path.empty() || path.back() != '\\') path += '\\';
+    panel.archive_kind = kind;
+    panel.archive_path = path + e->name;
+    panel.archive_size = e->size;
+    reset_saved_position(app);
+    app.flags.reload_pending = true;
+    return 1;
+}
+
+int force_zip(AppState& app) { return open_as_archive(app, KIND_ZIP); }
+int force_lzh(AppState& app) { return open_as_archive(app, KIND_LZH); }
+int force_arc(AppState& app) { return open_as_archive(app, KIND_ARC); }
+int force_arj(AppState& app) { return open_as_archive(app, KIND_ARJ); }
+
+int choose_sort_method(AppState& app, int method) {
+    if (app.config.sort_method == method) return 1;
+    app.config.sort_method = static_cast<uint16_t>(method);
+    app.config_changed = true;
+    if (save_config(app) != 0 && app.ui.error_box) app.ui.error_box("Unable to write configuration file");
+    app.flags.reload_pending = true;
+    return 1;
+}
+
+}  // namespace drav

@@ -1,0 +1,157 @@
+#include "shell/menus.h"
+
+#include "shell/app_state.h"
+#include "shell/commands.h"
+#include "shell/navigation.h"
+#include "tui/menu.h"
+#include "tui/tui.h"
+
+namespace drav {
+
+namespace {
+
+constexpr KeyCode alt(char letter) {
+    // IBM PC scan codes of the letter keys, times 256.
+    constexpr uint8_t scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                  0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    return static_cast<KeyCode>(scan[letter - 'A'] << 8);
+}
+
+constexpr KeyCode ctrl(char letter) { return ctrl_key(letter); }
+
+// The configuration menu is not built yet; its sort hot keys work already.
+int config_menu(AppState& app) { return function_unavailable(app); }
+
+int sort_none(AppState& app) { return choose_sort_method(app, 0); }
+int sort_name(AppState& app) { return choose_sort_method(app, 1); }
+int sort_extension(AppState& app) { return choose_sort_method(app, 2); }
+int sort_size_small(AppState& app) { return choose_sort_method(app, 3); }
+int sort_size_large(AppState& app) { return choose_sort_method(app, 4); }
+int sort_time_early(AppState& app) { return choose_sort_method(app, 5); }
+int sort_time_late(AppState& app) { return choose_sort_method(app, 6); }
+
+std::vector<MenuTable> make_tables() {
+    using M = ShellMenus;
+    std::vector<MenuTable> tables;
+    tables.push_back({&M::menu_bar, {"vmenu", 15, 1, 60}, {
+        {"Director~y", 'Y', alt('Y'), "goto dir", nullptr, nullptr},
+        {"~Drive", 'D', alt('D'), "change drive", drive_command, nullptr},
+        {"C~onfig", 'O', alt('O'), "config_menu", config_menu, &M::sort_menu},
+        {"Men~u", 'U', alt('U'), "main", nullptr, &M::main_menu},
+        {"~Help", 'H', alt('H'), "main", help_command, nullptr},
+        {"E~xit", 'X', alt('X'), "exit", exit_command, nullptr},
+        {"~Quit", 'Q', alt('Q'), "quit", quit_command, nullptr},
+    }});
+    tables.push_back({&M::main_menu, {"main menu", 45, 3, 25}, {
+        {" ~View file             ~@~V", 'V', alt('V'), "view file", nullptr, nullptr},
+        {" ~Archive create/view     ", 'A', 0, "create archive", nullptr, &M::archive_menu},
+        {" ~Copy/unarc file(s)    ~@~C", 'C', alt('C'), "copy", nullptr, nullptr},
+        {" Ex~tract all files     ~^~X", 'T', ctrl('X'), "extract", nullptr, nullptr},
+        {" Ma~ke directory        ~@~K", 'K', alt('K'), "make dir", nullptr, nullptr},
+        {" ~Move file(s)          ~@~M", 'M', alt('M'), "move", nullptr, nullptr},
+        {" Re~name file           ~@~N", 'N', alt('N'), "rename", nullptr, nullptr},
+        {" ~Printer menu            ", 'P', 0, "print menu", nullptr, &M::printer_menu},
+        {" ~D~e~lete file(s)       ~D~e~l", KEY_DEL, KEY_DEL, "delete", nullptr, nullptr},
+        {" ~Find a file           ~@~F", 'F', alt('F'), "find", nullptr, nullptr},
+        {" Other men~u              ", 'U', 0, "other menu", nullptr, &M::other_menu},
+        {" Execute u~ser commands   ", 'S', 0, "user commands", nullptr, nullptr},
+        {" ~Edit user commands    ~@~E", 'E', alt('E'), "edit user", nullptr, nullptr},
+        {" ~Run selected program  ~@~R", 'R', alt('R'), "run", nullptr, nullptr},
+        {" Command ~line           ~*", 'L', '*', "command line", nullptr, nullptr},
+    }});
+    tables.push_back({&M::archive_menu, {"archive", 47, 4, 25}, {
+        {" Create .~arc/.pak file ~@~A", 'A', alt('A'), "create arc", nullptr, nullptr},
+        {" Create .~lzh file      ~@~L", 'L', alt('L'), "create lzh", nullptr, nullptr},
+        {" Create .~zip file      ~@~Z", 'Z', alt('Z'), "create zip", nullptr, nullptr},
+        {" Create .ar~j file      ~@~J", 'J', alt('J'), "create arj", nullptr, nullptr},
+        {" Force .a~rc/.pak file  ~^~A", 'R', ctrl('A'), "force arc", force_arc, nullptr},
+        {" Force .lz~h file       ~^~L", 'H', ctrl('L'), "force lzh", force_lzh, nullptr},
+        {" Force .zi~p file       ~^~Z", 'P', ctrl('Z'), "force zip", force_zip, nullptr},
+        {" Force .ar~j file       ~^~J", 'J', ctrl('J'), "force arj", force_arj, nullptr},
+    }});
+    tables.push_back({&M::printer_menu, {"printer managment", 47, 4, 25}, {
+        {" ~Print file(s)         ~@~P", 'P', alt('P'), "print file", nullptr, nullptr},
+        {" Edit print ~queue      ~^~Q", 'Q', ctrl('Q'), "print queue", nullptr, nullptr},
+        {" ~Cancel printing       ~^~C", 'C', ctrl('C'), "cancel print", nullptr, nullptr},
+    }});
+    tables.push_back({&M::other_menu, {"other menu", 47, 4, 25}, {
+        {" ~Toggle verify mode    ~@~T", 'T', alt('T'), "verify mode", toggle_verify_mode, nullptr},
+        {" View dos ~screen       ~@~S", 'S', alt('S'), "screen", show_dos_screen, nullptr},
+        {" ~Mark file              ~+", 'M', '+', "mark", mark_file, nullptr},
+        {" ~Unmark file            ~-", 'U', '-', "unmark", unmark_file, nullptr},
+        {" Mark ~all               ~=", 'A', '=', "mark all", mark_all, nullptr},
+        {" ~Wildcard mark         ~@~W", 'W', alt('W'), "wild mark", wildcard_mark, nullptr},
+        {" Togg~le mark          ~T~a~b", 'L', KEY_TAB, "toggle mark", toggle_mark, nullptr},
+        {" Change file ~attibutes ~^~T", 'A', ctrl('T'), "attrib", nullptr, nullptr},
+        {" ~Describe file         ~^~D", 'D', ctrl('D'), "describe", nullptr, nullptr},
+        {" Create ~volume label   ~^~V", 'V', ctrl('V'), "label", nullptr, nullptr},
+    }});
+    tables.push_back({&M::sort_menu, {"directory sort options", 13, 8, 38}, {
+        {" ~No sort                            ~@~0", 'N', alt_digit(0), "no sort", sort_none, nullptr},
+        {" Sort ~alphabetically by name        ~@~1", 'A', alt_digit(1), "name sort", sort_name, nullptr},
+        {" Sort alphabetically by e~xtension   ~@~2", 'X', alt_digit(2), "ext sort", sort_extension, nullptr},
+        {" Sort by size, ~smallest first       ~@~3", 'S', alt_digit(3), "size sort small", sort_size_small, nullptr},
+        {" Sort by size, ~largest first        ~@~4", 'L', alt_digit(4), "size sort large", sort_size_large, nullptr},
+        {" Sort by time/date, ~earliest first  ~@~5", 'E', alt_digit(5), "time sort early", sort_time_early, nullptr},
+        {" Sort by ~time/date, latest first    ~@~6", 'T', alt_digit(6), "time sort late", sort_time_late, nullptr},
+    }});
+    return tables;
+}
+
+// The pull-downs below the main menu send the keys they do not use to the
+// main menu's hot keys; the main menu itself has no fallback.
+bool falls_back_to_main_menu(Menu ShellMenus::*menu) { return menu != &ShellMenus::main_menu; }
+
+int open_submenu(AppState& app, Menu ShellMenus::*submenu, KeyCode key) {
+    Menu& m = app.menus.*submenu;
+    if (!app.tui) return 0;
+    Tui& t = *app.tui;
+    if (key != 0) return run_menu(t, m, key);
+    set_menu_colours(t, m);
+    MenuFallback fallback;
+    if (falls_back_to_main_menu(submenu)) fallback = [&app](KeyCode k) { return main_menu_fallback(app, k); };
+    int r = run_menu(t, m, 0, nullptr, fallback);
+    return r == 1 ? 1 : 2;
+}
+
+MenuAction bind(AppState& app, const MenuRow& row) {
+    Command command = row.command;
+    Menu ShellMenus::*submenu = row.submenu;
+    return [&app, command, submenu](KeyCode key) -> int {
+        if (key != 0) return submenu ? open_submenu(app, submenu, key) : 0;
+        if (command) return command(app);
+        if (submenu) return open_submenu(app, submenu, 0);
+        return function_unavailable(app);
+    };
+}
+
+}  // namespace
+
+const std::vector<MenuTable>& menu_tables() {
+    static const std::vector<MenuTable> tables = make_tables();
+    return tables;
+}
+
+void build_menus(AppState& app) {
+    for (const MenuTable& table : menu_tables()) {
+        Menu& m = app.menus.*table.menu;
+        m = Menu{};
+        m.title = table.shape.title;
+        m.column = table.shape.column;
+        m.row = table.shape.row;
+        m.width = table.shape.width;
+        for (const MenuRow& row : table.rows)
+            m.items.push_back(MenuItem{row.label, row.letter, row.hot_key, bind(app, row), row.help_key});
+    }
+    if (app.tui) {
+        set_menu_colours(*app.tui, app.menus.menu_bar);
+        set_menu_colours(*app.tui, app.menus.main_menu);
+    }
+}
+
+int main_menu_fallback(AppState& app, KeyCode key) {
+    if (!app.tui || key == 0) return 0;
+    return run_menu(*app.tui, app.menus.main_menu, key);
+}
+
+}  // namespace drav

@@ -1,0 +1,274 @@
+#include "shell/navigation.h"
+
+#include "archives/wildcard.h"
+#include "listing/listing.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+#include "shell/menus.h"
+#include "shell/panel.h"
+#include "tui/boxes.h"
+#include "tui/screen_window.h"
+#include "tui/text_state.h"
+#include "tui/tui.h"
+
+namespace drav {
+
+namespace {
+
+constexpr KeyCode KEY_ALT_V = 0x2F00;
+
+// The last component of a DOS path ("D:\ARC\X.ZIP" gives "X.ZIP").
+std::string last_component(const std::string& path) {
+    size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The Force keys that open a file as an archive of each kind, by kind.
+constexpr KeyCode force_keys[] = {0, ctrl_key('Z'), ctrl_key('L'), ctrl_key('A'), ctrl_key('J')};
+
+// Files that are extracted rather than viewed when Enter is pressed on an
+// archive member.
+constexpr const char* RUNNABLE_MEMBERS = "*.BAT *.BTM *.EXE *.COM";
+
+bool matches_any_alias_list(const AppState& app, const std::string& name) {
+    for (int kind = KIND_ZIP; kind <= KIND_ARJ; ++kind)
+        if (pattern_list_match(name, app.config.aliases(kind))) return true;
+    return false;
+}
+
+void error(AppState& app, const std::string& text) {
+    if (app.tui) error_box(*app.tui, text);
+}
+
+// Makes the drive current when it is usable; false when it is not.
+bool try_change_drive(AppState& app, char letter) {
+    Platform& p = app.platform;
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return false;
+    int drive = letter - 'A';
+    if (drive == p.current_drive() && drive_ready(app, drive)) return true;
+    if (!drive_ready(app, drive) || p.set_current_drive(drive) != DOS_OK) return false;
+    app.panel.archive_kind = KIND_DIRECTORY;
+    return true;
+}
+
+// Selects the entry at `index` scrolled into view by the least movement.
+void select_and_show(PanelState& panel, int index) {
+    ScrollList& l = panel.panel_list;
+    l.selected = index;
+    while (l.top + l.page < l.selected) ++l.top;
+    while (l.selected < l.top) --l.top;
+}
+
+// Reloads after a change of place, selects the wanted name and repaints.
+void show_new_place(AppState& app, const std::string& wanted) {
+    load_listing(app);
+    PanelState& panel = app.panel;
+    int found = 0;
+    for (int i = 0; i < panel.entry_count(); ++i) {
+        if (panel.entries[i].name == wanted) {
+            found = i;
+            break;
+        }
+    }
+    select_and_show(panel, found);
+    draw_status_lines(app);
+    draw_panel(app);
+}
+
+}  // namespace
+
+bool drive_ready(AppState& app, int drive) {
+    Platform& p = app.platform;
+    if (drive < 0 || drive > 25 || !p.drive_exists(drive)) return false;
+    std::string pattern = std::string(1, static_cast<char>('A' + drive)) + ":\\*.*";
+    DosFindRecord rec;
+    int r = p.find_first(pattern, ATTR_DIRECTORY | ATTR_HIDDEN | ATTR_SYSTEM, rec);
+    return r == DOS_OK || r == DOS_NO_MORE_FILES || r == DOS_FILE_NOT_FOUND;
+}
+
+int change_directory(AppState& app, const std::string& path) {
+    if (path.empty()) return -1;
+    Platform& p = app.platform;
+    show_status_message(app, "changing directory");
+    if (p.change_directory(path) != DOS_OK) {
+        error(app, "Invalid directory");
+        show_status_message(app, "");
+        return -1;
+    }
+    if (path.size() >= 2 && path[1] == ':') {
+        char letter = static_cast<char>(path[0] & ~0x20);
+        if (letter >= 'A' && letter <= 'Z') p.set_current_drive(letter - 'A');
+    }
+    app.panel.archive_kind = KIND_DIRECTORY;
+    show_status_message(app, "");
+    return 0;
+}
+
+void change_drive(AppState& app, char letter) {
+    if (try_change_drive(app, letter)) return;
+    error(app, "Invalid drive, please select new drive");
+    choose_drive(app);
+}
+
+void choose_drive(AppState& app) {
+    if (!app.tui) return;
+    // Asked again until a usable drive is chosen: the shell cannot go on
+    // without one.
+    for (;;) {
+        char letter = 0;
+        select_drive(*app.tui, letter, [&app](KeyCode k) { return main_menu_fallback(app, k); });
+        if (try_change_drive(app, letter)) return;
+        error(app, "Invalid drive, please select new drive");
+    }
+}
+
+void go_up(AppState& app) {
+    PanelState& panel = app.panel;
+    std::string wanted;
+    if (panel.archive_kind != KIND_DIRECTORY) {
+        panel.archive_kind = KIND_DIRECTORY;
+        wanted = last_component(panel.archive_path);
+    } else {
+        std::string here;
+        app.platform.current_directory(0, here);
+        if (here.empty() || here.back() == '\\') return;  // a drive root
+        if (app.platform.change_directory("..") != DOS_OK) return;
+        wanted = last_component(here);
+    }
+    show_new_place(app, wanted);
+}
+
+void go_root(AppState& app) {
+    app.platform.change_directory("\\");
+    app.panel.archive_kind = KIND_DIRECTORY;
+    show_new_place(app, "");
+}
+
+KeyCode open_selected(AppState& app) {
+    PanelState& panel = app.panel;
+    int s = panel.panel_list.selected;
+    if (s < 0 || s >= panel.entry_count()) return 0;
+    const DirEntry e = panel.entries[s];
+    if (e.attributes & ATTR_DIRECTORY) {
+        change_directory(app, e.name);
+        reset_saved_position(app);
+        app.flags.reload_pending = true;
+        return 0;
+    }
+    if (panel.archive_kind == KIND_DIRECTORY) {
+        for (int kind = KIND_ZIP; kind <= KIND_ARJ; ++kind)
+            if (pattern_list_match(e.name, app.config.aliases(kind))) return force_keys[kind];
+        if (e.executable || pattern_list_match(e.name, program_patterns())) {
+            run_program(app, e.name);
+            app.flags.reload_pending = true;
+            return 0;
+        }
+        if (pattern_list_match(e.name, app.process.extension_patterns)) {
+            run_extension_command(app, e.name);
+            app.flags.reload_pending = true;
+            return 0;
+        }
+        return KEY_ALT_V;
+    }
+    if (pattern_list_match(e.name, app.process.extension_patterns) || pattern_list_match(e.name, RUNNABLE_MEMBERS) ||
+        matches_any_alias_list(app, e.name)) {
+        // Extracting one member to a picked directory needs the tree window.
+        function_unavailable(app);
+        return 0;
+    }
+    return KEY_ALT_V;
+}
+
+void quick_search(AppState& app, KeyCode key) {
+    PanelState& panel = app.panel;
+    ScrollList& l = panel.panel_list;
+    int count = panel.entry_count();
+    if (key == 0 || key > 0xFF || count == 0 || l.selected < 0 || l.selected >= count) return;
+    char wanted = static_cast<char>(key);
+    if (wanted >= 'a' && wanted <= 'z') wanted = static_cast<char>(wanted - 'a' + 'A');
+    int i = l.selected;
+    do {
+        i = i + 1 < count ? i + 1 : 0;
+    } while (i != l.selected && (panel.entries[i].name.empty() || panel.entries[i].name[0] != wanted));
+    if (i == l.selected) return;
+
+    int top = l.top;
+    if (!app.tui) {
+        select_by_name(panel, panel.entries[i].name);
+        return;
+    }
+    Tui& t = *app.tui;
+    TextState saved = save_text_state(t);
+    set_panel_window(t);
+    scroll_list_draw_selected(t, l, false);
+    select_by_name(panel, panel.entries[i].name);
+    if (l.top == top) {
+        scroll_list_draw_selected(t, l, true);
+        restore_text_state(t, saved);
+    } else {
+        restore_text_state(t, saved);
+        draw_panel(app);
+    }
+}
+
+void reload_keeping_position(AppState& app) {
+    if (load_listing(app) == 0) app.flags.reload_pending = false;
+    draw_status_lines(app);
+    PanelState& panel = app.panel;
+    ScrollList& l = panel.panel_list;
+    const SavedSelection& saved = app.saved_selection;
+    if (l.last < 0) {
+        l.top = l.selected = 0;
+    } else {
+        l.selected = saved.index;
+        l.top = saved.top;
+        if (!select_by_name(panel, saved.name)) {
+            while (l.top > l.last) --l.top;
+            while (l.selected > l.last) --l.selected;
+            while (l.selected < l.top) ++l.selected;
+        }
+    }
+    draw_panel(app);
+}
+
+void remember_selection(AppState& app) {
+    const PanelState& panel = app.panel;
+    const ScrollList& l = panel.panel_list;
+    SavedSelection& saved = app.saved_selection;
+    saved.index = l.selected;
+    saved.top = l.top;
+    saved.name = l.selected >= 0 && l.selected < panel.entry_count() ? panel.entries[l.selected].name : "";
+}
+
+void reset_saved_position(AppState& app) {
+    app.saved_selection.index = 0;
+    app.saved_selection.top = 0;
+}
+
+int function_unavailable(AppState& app) {
+    if (!app.tui) return 2;
+    Tui& t = *app.tui;
+    ScreenWindow w;
+    TextState saved = save_text_state(t);
+    full_screen_window(t);
+    int left = 27, top = 11;
+    if (open_window(t, left, top, left + 25, top + 2, w) == 0) {
+        set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
+        draw_frame(t, double_frame);
+        set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
+        clear_window(t);
+        put_text(t, " function unavailable");
+        wait_key_or_click(t);
+        unframe_window(t);
+        close_window(t, w);
+    }
+    restore_text_state(t, saved);
+    return 2;
+}
+
+void run_program(AppState& app, const std::string&) { function_unavailable(app); }
+
+void run_extension_command(AppState& app, const std::string&) { function_unavailable(app); }
+
+}  // namespace drav

@@ -1,0 +1,155 @@
+#include "shell/panel.h"
+
+#include <string_view>
+
+#include "listing/display_text.h"
+#include "listing/listing.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+#include "shell/navigation.h"
+#include "shell/startup.h"
+#include "shell/status_text.h"
+#include "tui/boxes.h"
+#include "tui/keyboard_mouse.h"
+#include "tui/scroll_bar.h"
+#include "tui/scroll_list.h"
+#include "tui/screen_window.h"
+#include "tui/text_state.h"
+#include "tui/tui.h"
+
+namespace drav {
+
+namespace {
+
+constexpr uint8_t MARK_CHAR = 0xAF;  // »
+constexpr int NAME_COLUMNS = 12;
+
+bool leaving(const AppState& app) { return app.process.exit_requested || app.process.quit_requested; }
+
+// Writes text on one screen row from a column, clipped at column `right`;
+// returns the column after it. Drawing cell by cell keeps the cursor and the
+// current window of the caller out of it.
+int put_at(Tui& t, int column, int row, std::string_view text, uint8_t attr, int right = SCREEN_COLUMNS) {
+    for (unsigned char ch : text) {
+        if (column > right) break;
+        put_cell(t, column++, row, ch, attr);
+    }
+    return column;
+}
+
+void clear_from(Tui& t, int column, int row, uint8_t attr, int right = SCREEN_COLUMNS) {
+    for (; column <= right; ++column) put_cell(t, column, row, ' ', attr);
+}
+
+int put_line(Tui& t, int row, const StyledLine& line) {
+    int column = 1;
+    for (const TextRun& run : line) column = put_at(t, column, row, run.text, colour(t, run.colour));
+    return column;
+}
+
+}  // namespace
+
+void set_panel_window(Tui& t) { set_window(t, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM); }
+
+void attach_panel_painter(AppState& app) {
+    app.panel.panel_list.draw = [&app](int index, bool highlighted) { draw_panel_row(app, index, highlighted); };
+    app.panel.panel_list.page = PANEL_PAGE;
+}
+
+void show_status_message(AppState& app, const std::string& text) {
+    if (!app.tui) return;
+    Tui& t = *app.tui;
+    uint8_t attr = colour(t, COLOUR_STATUS_HIGHLIGHT);
+    int column = put_at(t, STATUS_CORNER_COLUMN, SCREEN_ROWS, status_corner_text(text), attr);
+    clear_from(t, column, SCREEN_ROWS, attr);
+    t.console.flush();  // messages are shown while work goes on
+}
+
+void draw_clock(AppState& app) {
+    if (!app.tui) return;
+    Tui& t = *app.tui;
+    // The host has no resident programs waiting for an idle call.
+    ClockText clock = format_clock(app.process.country_info, app.platform.now());
+    uint8_t attr = colour(t, COLOUR_STATUS_LINE);
+    int column = put_at(t, CLOCK_COLUMN, 1, clock.date + clock.time, attr);
+    clear_from(t, column, 1, attr);
+    // The pointer is drawn over the cells when the screen is shown, so it
+    // needs no hiding here.
+}
+
+void draw_location_line(AppState& app) {
+    if (!app.tui || leaving(app)) return;
+    Tui& t = *app.tui;
+    StyledLine line = location_line(app);
+    int column = put_line(t, 2, line);
+    clear_from(t, column, 2, colour(t, line.back().colour));
+    show_status_message(app, "");
+}
+
+void draw_status_lines(AppState& app) {
+    if (!app.tui || leaving(app)) return;
+    Tui& t = *app.tui;
+    Platform& p = app.platform;
+    if (!drive_ready(app, p.current_drive())) {
+        error_box(t, "Drive is no longer valid, please select new drive");
+        choose_drive(app);
+        return;
+    }
+    p.current_directory(0, app.panel.panel_directory);
+
+    char title[32];
+    std::snprintf(title, sizeof title, "%s %s    ", PRODUCT, VERSION);
+    put_at(t, 1, 1, title, colour(t, COLOUR_STATUS_HIGHLIGHT));
+    draw_clock(app);
+    draw_location_line(app);
+
+    int column = put_line(t, SCREEN_ROWS, bottom_line(app, free_bytes(p, 0)));
+    clear_from(t, column, SCREEN_ROWS, colour(t, COLOUR_STATUS_LINE));
+    show_status_message(app, "");
+}
+
+void draw_panel_row(AppState& app, int index, bool highlighted) {
+    if (!app.tui) return;
+    Tui& t = *app.tui;
+    const PanelState& panel = app.panel;
+    int row = t.text.top + t.text.cursor_row - 1;
+    uint8_t other = colour(t, COLOUR_OTHER);
+    if (index < 0 || index >= panel.entry_count() || index >= static_cast<int>(panel.lines.size())) {
+        clear_from(t, PANEL_LEFT, row, other, PANEL_RIGHT);
+        return;
+    }
+    const DirEntry& e = panel.entries[index];
+    const ListingLine& line = panel.lines[index];
+    put_cell(t, PANEL_LEFT, row, e.marked ? MARK_CHAR : ' ', colour(t, COLOUR_MARKER));
+    uint8_t attr = static_cast<uint8_t>(e.display_attribute);
+    int column = PANEL_LEFT + 1;
+    std::string_view text(line);
+    if (highlighted) {
+        column = put_at(t, column, row, text.substr(0, NAME_COLUMNS), colour(t, COLOUR_SELECT_BAR), PANEL_RIGHT);
+        if (text.size() > NAME_COLUMNS) column = put_at(t, column, row, text.substr(NAME_COLUMNS), attr, PANEL_RIGHT);
+    } else {
+        column = put_at(t, column, row, text, attr, PANEL_RIGHT);
+    }
+    clear_from(t, column, row, other, PANEL_RIGHT);
+}
+
+void draw_panel(AppState& app) {
+    if (!app.tui) return;
+    Tui& t = *app.tui;
+    TextState saved = save_text_state(t);
+    set_panel_window(t);
+    scroll_list_redraw(t, app.panel.panel_list);
+    restore_text_state(t, saved);
+}
+
+void draw_panel_scroll_bar(AppState& app) {
+    if (!app.tui) return;
+    Tui& t = *app.tui;
+    TextState saved = save_text_state(t);
+    set_panel_window(t);
+    const ScrollList& l = app.panel.panel_list;
+    draw_scroll_bar(t, l.last, l.top, l.page, l.selected);
+    restore_text_state(t, saved);
+}
+
+}  // namespace drav

@@ -1,0 +1,44 @@
+// The shell screen: title and clock on row 1, the location line on row 2,
+// the file panel on rows 3 to 24 with its scroll bar in column 80, and the
+// bottom line with the status corner on row 25.
+#pragma once
+
+#include <string>
+
+namespace drav {
+
+struct AppState;
+struct Tui;
+
+// The panel window: 22 rows, one entry per row; the scroll bar is the
+// column right of it.
+constexpr int PANEL_LEFT = 1;
+constexpr int PANEL_TOP = 3;
+constexpr int PANEL_RIGHT = 79;
+constexpr int PANEL_BOTTOM = 24;
+constexpr int PANEL_PAGE = PANEL_BOTTOM - PANEL_TOP;  // rows - 1
+constexpr int CLOCK_COLUMN = 65;
+constexpr int TITLE_WIDTH = 10;  // "DRAV v1.60" and the blanks after it
+
+// Rows 1, 2 and 25. Checks the current drive first (asking for another one
+// when it is gone) and refreshes panel_directory. Nothing on the way out.
+void draw_status_lines(AppState& app);
+// Row 2, then the status corner hint.
+void draw_location_line(AppState& app);
+// All 22 panel rows.
+void draw_panel(AppState& app);
+// One panel row (the list's row painter), at the row the cursor is on.
+void draw_panel_row(AppState& app, int index, bool highlighted);
+// Row 1 from column 65: date and time; also the host's idle moment.
+void draw_clock(AppState& app);
+// The status corner: the first 23 characters, or "space for menu" when empty.
+void show_status_message(AppState& app, const std::string& text);
+// The scroll bar of the panel list in column 80.
+void draw_panel_scroll_bar(AppState& app);
+// Makes the panel rectangle the text window.
+void set_panel_window(Tui& t);
+
+// Installs the panel's row painter on panel_list.
+void attach_panel_painter(AppState& app);
+
+}  // namespace drav

@@ -1,0 +1,18 @@
+// The shell's menus: the bar on the top row and its pull-downs. The tables
+// that fill them are in menus.cpp.
+#pragma once
+
+#include "tui/menu.h"
+
+namespace drav {
+
+struct ShellMenus {
+    Menu menu_bar;
+    Menu main_menu;
+    Menu archive_menu;
+    Menu printer_menu;
+    Menu other_menu;
+    Menu sort_menu;
+};
+
+}  // namespace drav
