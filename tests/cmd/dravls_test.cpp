@@ -73,7 +73,7 @@ TEST_F(Dravls, PrintsTheDirectoryPanel) {
     EXPECT_NE(lines[2].find("parent directory"), std::string::npos);
     // The configuration's defaults: names in lower case, no sort (directories first).
     EXPECT_EQ(lines[3].substr(0, 17), " SUB             ");
-    EXPECT_EQ(lines[4].substr(0, 26), " readme  .txt          5 ");
+    EXPECT_EQ(lines[4].substr(0, 25), " readme  .txt          5 ");
     EXPECT_NE(lines[4].find("\u2219\u2219\u2219a Read me first"), std::string::npos) << lines[4];
     EXPECT_EQ(lines[6].substr(0, 22), "  2 files in 31 bytes ");
     EXPECT_NE(lines[6].find(" 3 dirs "), std::string::npos);
