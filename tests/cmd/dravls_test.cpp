@@ -79,7 +79,10 @@ TEST_F(Dravls, PrintsTheDirectoryPanel) {
     EXPECT_NE(lines[6].find(" 3 dirs "), std::string::npos);
     EXPECT_EQ(lines[6].substr(55), "space for menu");
     // A host path to the same directory gives the same panel.
-    EXPECT_EQ(dravls(td.host("c/WORK"), env).out, r.out);
+    // (The bottom line's free space may change in between.)
+    auto again = lines_of(dravls(td.host("c/WORK"), env).out);
+    ASSERT_EQ(again.size(), lines.size());
+    for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(again[i], lines[i]);
 }
 
 TEST_F(Dravls, RootListsTheRootEntry) {
