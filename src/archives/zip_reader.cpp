@@ -168,6 +168,7 @@ uint16_t locate_directory(Platform& p, FindBlock& block) {
     block.zip.next_offset = directory_offset;
     block.zip.total_entries = total;
     block.zip.entries_delivered = 0;
+    block.zip.file_length = length;
     block.zip.chunk.reset();
     return ZIP_OK;
 }
@@ -189,7 +190,10 @@ size_t available(Platform& p, FindBlock& block, uint64_t offset, size_t count, b
     }
     auto fresh = std::make_shared<ZipDirectoryChunk>();
     fresh->start = offset;
-    fresh->bytes.resize(std::max(count, chunk_size));
+    // A chunk never reaches past the end of the file as find-first saw it,
+    // except to show that a header runs past it.
+    uint64_t left = block.zip.file_length > offset ? block.zip.file_length - offset : 0;
+    fresh->bytes.resize(static_cast<size_t>(std::max<uint64_t>(count, std::min<uint64_t>(chunk_size, left))));
     fresh->bytes.resize(file.read_at(offset, fresh->bytes.data(), fresh->bytes.size()));
     size_t have = std::min(count, fresh->bytes.size());
     block.zip.chunk = std::move(fresh);

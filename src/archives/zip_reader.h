@@ -35,6 +35,7 @@ struct ZipFindBlock {
     uint8_t flag = 0;              // low byte of the general purpose flag; bit 0: encrypted
     uint64_t total_entries = 0;    // from the end record
     uint64_t entries_delivered = 0;
+    uint64_t file_length = 0;      // length of the archive when find-first ran
     std::shared_ptr<const ZipDirectoryChunk> chunk;
 };
 

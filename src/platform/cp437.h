@@ -18,9 +18,9 @@ extern const char32_t cp437_unicode[256];
 // becomes U+0000).
 std::string cp437_to_utf8(std::string_view cp437);
 
-// The CP437 code of a Unicode character, or replacement when CP437 has none.
-// ASCII 0x20-0x7E maps to itself.
-uint8_t unicode_to_cp437(char32_t c, uint8_t replacement);
+// The CP437 code of a Unicode character, or replacement (by default 0) when
+// CP437 has none. ASCII 0x20-0x7E maps to itself.
+uint8_t unicode_to_cp437(char32_t c, uint8_t replacement = 0);
 
 // UTF-8 to CP437: each character through unicode_to_cp437; a byte that is
 // not part of valid UTF-8 becomes replacement.

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "archives/wildcard.h"
+#include "reader_fixture.h"
+
+namespace drav {
+namespace {
+
+struct MatchCase {
+    const char* pattern;
+    const char* name;
+    int expected;
+};
+
+TEST(WildcardMatch, DosRules) {
+    const MatchCase cases[] = {
+        {"*.ZIP", "DATA.ZIP", 1},     {"*.ZIP", "data.zip", 1},   {"*.Z##", "DATA.Z01", 1},
+        {"*.Z##", "DATA.Z##", 1},     {"*.Z##", "DATA.Z1", 0},    {"*.Z##", "DATA.ZIP", 0},
+        {"*.ZIP", "DATA.ZIP.OLD", 0}, {"*.*", "READ.ME", 1},      {"*.*", "A.B", 1},
+        {"*.*", "README", 0},         {"*", "README", 1},         {"*", "READ.ME", 0},
+        {"FOO*.TXT", "FOO.TXT", 1},   {"FOO*.TXT", "FOOBAR.TXT", 1},
+        {"F*X.TXT", "FX.TXT", 0},     {"F*X.TXT", "FOOX.TXT", 0}, {"A?", "A", 0},
+        {"A??", "ABC", 1},            {"*.A##", "X.A01", 1},      {"*.A##", "X.A0", 0},
+        // "?" takes any character, a dot included; letters only fold a-z.
+        {"A?B", "A.B", 1},            {"\xe9.TXT", "\xc9.TXT", 0}, {"", "", 1},
+        {"", "A", 0},                 {"A", "", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wildcard_match(c.name, c.pattern), c.expected) << c.pattern << " vs " << c.name;
+    }
+}
+
+TEST(WildcardMatch, StarCrossesSurplusDotsOfHostNames) {
+    const MatchCase cases[] = {
+        {"*.*", "a.b.c", 1},
+        {"*.ZIP", "my.data.zip", 1},
+        {"*.ZIP", "backup.2024.zip", 1},
+        {"*.TXT", "backup.2024.notes.txt", 1},
+        {"*.*.*", "a.b.c", 1},
+        {"*.B.*", "a.b.c", 1},
+        {"*.C", "a.b.c", 1},
+        // What the DOS rules refuse stays refused.
+        {"*.ZIP", "DATA.ZIP.OLD", 0},
+        {"*", "a.b.c", 0},
+        {"*.*.*", "a.b", 0},
+        {"F*X.TXT", "FOO.X.TXT", 0},
+        {"*.Z##", "my.data.z01", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wildcard_match(c.name, c.pattern), c.expected) << c.pattern << " vs " << c.name;
+    }
+}
+
+TEST(PatternListMatch, SeparatorsAndEmptyPieces) {
+    EXPECT_TRUE(pattern_list_match("DATA.Z01", "*.ZIP *.Z##"));
+    EXPECT_TRUE(pattern_list_match("X.PAK", "*.arc;*.pak"));
+    EXPECT_TRUE(pattern_list_match("X.PAK", "*.arc *.pak"));
+    EXPECT_FALSE(pattern_list_match("X.LZH", "*.arc;*.pak"));
+    EXPECT_FALSE(pattern_list_match("X.LZH", ""));
+    EXPECT_FALSE(pattern_list_match("", ""));
+    // An empty piece (leading separator, two in a row) matches only an
+    // empty name.
+    EXPECT_TRUE(pattern_list_match("", ";*.ZIP"));
+    EXPECT_TRUE(pattern_list_match("", "*.ZIP  *.ARJ"));
+    EXPECT_FALSE(pattern_list_match("A", ";;"));
+}
+
+TEST(SfxDataOffset, ProgramHeaders) {
+    Platform& p = test::test_platform();
+    struct Case {
+        const char* file;
+        int64_t expected;
+    } cases[] = {
+        {"lzh/sfx_1024.exe", 1024},  // last page full (count 0)
+        {"lzh/sfx_700.exe", 700},
+        {"arc/sfx_512.exe", 512},
+        {"lzh/level0.lzh", 0},       // no program header
+        {"zip/tiny.zip", 0},         // shorter than a header
+        {"lzh/no_such_file.lzh", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sfx_data_offset(p, test::fixture(c.file)), c.expected) << c.file;
+}
+
+}  // namespace
+}  // namespace drav
