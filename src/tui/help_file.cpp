@@ -19,9 +19,10 @@ void put_u32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 // The in-text codes of the source format.
 struct Code {
     const char* name;
-    char byte;
+    const char* bytes;
 };
-constexpr Code codes[] = {{"{a}", 0x01}, {"{d}", 0x04}, {"{p}", 0x05}, {"{o}", 0x0E}, {"{s}", 0x13}};
+constexpr Code codes[] = {{"{a}", "\x01"}, {"{d}", "\x04"}, {"{p}", "\x05"}, {"{o}", "\x0E"}, {"{s}", "\x13"},
+                          {"{n}", "~~"}};
 
 bool translate_line(const std::string& line, std::string& out, std::string& error) {
     for (size_t i = 0; i < line.size(); ++i) {
@@ -38,7 +39,7 @@ bool translate_line(const std::string& line, std::string& out, std::string& erro
         for (const Code& c : codes) {
             std::string name = c.name;
             if (line.compare(i, name.size(), name) == 0) {
-                out += c.byte;
+                out += c.bytes;
                 i += name.size() - 1;
                 found = true;
                 break;

@@ -32,7 +32,8 @@ std::vector<uint8_t> build_help_file(const std::vector<HelpEntry>& entries);
 // Parses the text source format of help/*.txt: a line "@@ key" starts an
 // entry (the key is everything after "@@ ") (several "@@" lines in a row give the same text several keys); the
 // lines up to the next "@@" are its text. In the text, "{a}" "{d}" "{p}"
-// "{o}" "{s}" are the colour codes, "{page}" on a line of its own is a page
+// "{o}" "{s}" are the colour codes, "{n}" goes back to Window normal (two
+// emphasis toggles, so it belongs outside a "~" pair), "{page}" on a line of its own is a page
 // break, "{{" is a "{". Lines beginning with "#" before the first entry are
 // comments. Errors go to `error` (with a line number); returns false then.
 bool parse_help_source(const std::string& source, std::vector<HelpEntry>& out, std::string& error);

@@ -159,7 +159,8 @@ Parse parse_utf8(const std::string& s, size_t& end, int& code) {
         c = (c << 6) | (n & 0x3F);
     }
     end = extra + 1;
-    code = unicode_to_cp437(c);
+    code = unicode_to_cp437(c, 0);
+    if (code == 0) code = -1;  // CP437 has no such character
     return Parse::done;
 }
 
