@@ -37,7 +37,7 @@ bool matches_any_alias_list(const AppState& app, const std::string& name) {
 }
 
 void error(AppState& app, const std::string& text) {
-    if (app.tui) error_box(*app.tui, text);
+    if (app.ui.error_box) app.ui.error_box(text);
 }
 
 // Makes the drive current when it is usable; false when it is not.

@@ -1,0 +1,76 @@
+// A running shell on the headless console over real temporary drives:
+// C: = <tmp>/c, D: = <tmp>/d, the configuration in <tmp>/cfg.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fake/headless_console.h"
+#include "shell/app.h"
+#include "shell/main_loop.h"
+#include "shell/startup.h"
+#include "support/temp_drives.h"
+#include "tui/keyboard_mouse.h"
+#include "tui/keys.h"
+
+namespace drav::test {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        app.reset();
+        unsetenv("DRAV");
+        unsetenv("DRAV_LASTDIR");
+    }
+
+    // Starts the shell in `start` (a path below the tree, default c).
+    void start(const std::vector<std::string>& args = {}, const std::string& start = "") {
+        drives.make_dir("cfg");
+        setenv("DRAV", drives.host("cfg").c_str(), 1);
+        Platform& p = drives.remake_platform(start);
+        app = std::make_unique<App>(p);
+        ASSERT_EQ(start_checks(app->state, args, stdout, stderr).result, StartResult::run);
+        ASSERT_EQ(app->open(console, args), -1);
+    }
+
+    // Runs the main loop over the keys, then leaves it with Quit (the state
+    // stays for the next call).
+    void keys(const std::vector<KeyCode>& codes) {
+        for (KeyCode k : codes) console.push_key(k);
+        console.push_key(alt_letter('Q'));
+        main_loop(state());
+        state().process.quit_requested = false;
+    }
+    void key(KeyCode k) { keys({k}); }
+
+    AppState& state() { return app->state; }
+    Tui& tui() { return *app->tui; }
+    // Row r (1-based) as the screen holds it.
+    std::string row(int r) const { return console.row_text(r - 1); }
+    std::string selected_name() {
+        const PanelState& p = state().panel;
+        int s = p.panel_list.selected;
+        return s >= 0 && s < p.entry_count() ? p.entries[s].name : "";
+    }
+    int index_of(const std::string& name) {
+        const PanelState& p = state().panel;
+        for (int i = 0; i < p.entry_count(); ++i)
+            if (p.entries[i].name == name) return i;
+        return -1;
+    }
+    std::string current_directory() {
+        std::string d;
+        state().platform.current_directory(0, d);
+        return d;
+    }
+
+    TempDrives drives;
+    HeadlessConsole console;
+    std::unique_ptr<App> app;
+};
+
+}  // namespace drav::test
