@@ -61,7 +61,10 @@ int PosixPlatform::set_attributes(const std::string& path, uint8_t attributes) {
     // Bits that already show as wanted without a stored value need none.
     if (x == XattrResult::found || shown != wanted) {
         int err = write_dos_attrib(r.host, static_cast<uint8_t>(wanted | (attributes & ATTR_READ_ONLY)));
-        if (err) return fail(err == ENOTSUP ? DOS_ACCESS_DENIED : dos_error_of_errno(err, false));
+        if (err) {
+            chmod(r.host.c_str(), st.st_mode & 07777);  // leave the file as it was
+            return fail(err == ENOTSUP ? DOS_ACCESS_DENIED : dos_error_of_errno(err, false));
+        }
     }
 
     if (want_ro)

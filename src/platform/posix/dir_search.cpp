@@ -167,7 +167,7 @@ int PosixPlatform::find_first(const std::string& pattern, uint8_t attribute_mask
         if (n > 0) s->groups.insert(s->groups.end(), more.begin(), more.begin() + n);
     }
     s->dirfd = open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (s->dirfd < 0) return fail_errno(errno == ENOENT ? ENOENT : errno, true);
+    if (s->dirfd < 0) return fail_errno(errno, true);
     const bool at_root = r.drive >= 0 ? r.components.empty() : r.host == "/";
 
     if (at_root && r.drive >= 0 && (attribute_mask & ATTR_VOLUME_LABEL)) {
