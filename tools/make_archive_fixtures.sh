@@ -17,7 +17,7 @@ export TZ=UTC LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-rm -rf "$out"
+rm -rf "$out/zip" "$out/lzh" "$out/arc" "$out/arj"
 mkdir -p "$out/zip" "$out/lzh" "$out/arc" "$out/arj"
 
 # ---- member files ----------------------------------------------------------------
@@ -143,6 +143,8 @@ damaged("level0.lzh", "bad_checksum.lzh", lambda d: d.__setitem__(second(d) + 22
 damaged("level2.lzh", "bad_method.lzh", lambda d: d.__setitem__(second_level2(d) + 2, ord("x")) if False else d.__setitem__(2, ord("x")))
 # The file ends inside the second header.
 damaged("level1.lzh", "truncated.lzh", lambda d: d.__delitem__(slice(second(d) + 10, len(d))))
+# A header too short for its own fields (size byte 5).
+open(os.path.join(l, "short_header.lzh"), "wb").write(b"\x05\x00-lh0-" + bytes(30))
 # No end mark: the file ends after the last member's data.
 damaged("level0.lzh", "no_end_mark.lzh", lambda d: d.__delitem__(slice(len(d) - 1, len(d))))
 PY
@@ -162,8 +164,8 @@ done
 a="$out/arc"
 cp -p README A.TXT DATA.BIN "$work/"
 (cd "$work" && arc a "$a/plain.arc" README A.TXT DATA.BIN >/dev/null 2>&1)
-$writer pak "$a/comments.pak" 'the archive itself' README=README A.TXT=A.TXT DATA.BIN=DATA.BIN \
-    "FOURTH.TXT=A.TXT:$long_comment"
+$writer pak "$a/comments.pak" 'the archive itself' README=README A.TXT=A.TXT "DATA.BIN=DATA.BIN:$long_comment" \
+    FOURTH.TXT=A.TXT
 python3 - "$a" <<'PY'
 import os, sys
 a = sys.argv[1]
@@ -218,6 +220,15 @@ damaged("basic.arj", "bad_member.arj", lambda d: d.__setitem__(second_header(d),
 damaged("basic.arj", "bad_main.arj", lambda d: d.__setitem__(0, 0x61))
 damaged("basic.arj", "truncated.arj", lambda d: d.__delitem__(slice(second_header(d) + 20, len(d))))
 damaged("basic.arj", "no_end.arj", lambda d: d.__delitem__(slice(len(d) - 4, len(d))))
+# A member header without a name or a comment: its basic header ends
+# where the fixed part does.
+data = open(os.path.join(j, "basic.arj"), "rb").read()
+main_end = 4 + int.from_bytes(data[2:4], "little") + 4 + 2
+member = bytearray(data[main_end:main_end + 34])
+member[2:4] = (30).to_bytes(2, "little")
+member[4] = 30
+member[16:20] = bytes(4)
+open(os.path.join(j, "empty_name.arj"), "wb").write(data[:main_end] + bytes(member) + bytes(6) + b"\x60\xea\x00\x00")
 open(os.path.join(j, "short.arj"), "wb").write(bytes([0x60, 0xEA]) + bytes(20))
 PY
 $writer sfx "$j/sfx_1024.exe" 1024 "$j/basic.arj"

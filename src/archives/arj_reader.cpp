@@ -12,7 +12,8 @@
 //     8  ARJ flags (bit 0: garbled), 9 method
 //    10  file type: 3 directory, 4 volume label
 //    11  reserved
-//    12  DOS time (16), 14 DOS date (16)
+//    12  date-time modified (32): DOS time and date; archivers on UNIX
+//        and NeXT store a POSIX time stamp (seconds since 1970, UTC)
 //    16  compressed size (32), 20 original size (32), 24 CRC-32 (32)
 //    28  entryname position (16)
 //    30  file access mode (16): DOS attributes, or the POSIX mode when the
@@ -89,8 +90,12 @@ uint16_t read_member(Platform& p, FindBlock& block) {
     uint8_t host = h[7];
     uint8_t file_type = h[10];
     a.flags = h[8];
-    a.time = le16(h + 12);
-    a.date = le16(h + 14);
+    if (host_stores_unix_mode(host)) {
+        unix_time_to_dos(le32(h + 12), a.time, a.date);
+    } else {
+        a.time = le16(h + 12);
+        a.date = le16(h + 14);
+    }
     a.packed_size = le32(h + 16);
     a.size = le32(h + 20);
     uint16_t mode = le16(h + 30);

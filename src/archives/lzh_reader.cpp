@@ -105,6 +105,8 @@ uint16_t read_level01(ArchiveFile& file, uint64_t offset, uint8_t size_byte, Lzh
     size_t header_length = size_byte + 2u;
     std::vector<uint8_t> h(header_length);
     if (file.read_at(offset, h.data(), h.size()) != h.size()) return LZH_UNREADABLE;
+    // Too short to hold its own fixed fields.
+    if (header_length < 22) return LZH_BAD_HEADER;
     if (h[2] != '-' || h[6] != '-') return LZH_BAD_HEADER;
     uint32_t packed = le32(&h[7]);
     // Advance first: a damaged header ends the list and is never delivered.
@@ -183,6 +185,9 @@ uint16_t read_header(Platform& p, FindBlock& block) {
     size_t got = file.read_at(offset, head, sizeof head);
     if (got == 0 || head[0] == 0) return LZH_END;
     if (got < sizeof head) return LZH_UNREADABLE;
+    // Not a header at all (e.g. a self-extractor whose archive does not
+    // start right after the program part).
+    if (head[2] != '-' || head[6] != '-') return LZH_BAD_HEADER;
 
     Header x;
     uint16_t code = head[20] <= 1 ? read_level01(file, offset, head[0], l, x)

@@ -35,7 +35,7 @@ std::string first_chars(std::string_view utf8, size_t max_chars) {
 void copy_field(char* field, size_t width, std::string_view text, size_t max_chars) {
     size_t n = std::min({text.size(), max_chars, width});
     std::memset(field, 0, width);
-    std::memcpy(field, text.data(), n);
+    if (n > 0) std::memcpy(field, text.data(), n);
 }
 
 uint8_t attributes_from_unix_mode(uint32_t mode, std::string_view name) {
