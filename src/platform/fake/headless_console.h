@@ -46,6 +46,7 @@ public:
     // The same for columns [first, last] (0-based, inclusive).
     std::string text_at(int row, int first, int last) const;
     uint8_t attr_at(int column, int row) const { return screen_.at(column, row).attr; }
+    const CellScreen& cells() const { return screen_; }
     // What the last flush showed (pointer drawn in).
     const CellScreen& shown() const { return shown_; }
 

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Runs each fuzz target for a few seconds over the fixture corpus; fails on
+# the first crash, leak or hang. Usage: fuzz/smoke.sh [build-dir] [seconds]
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build-fuzz}
+seconds=${2:-5}
+fixtures=$here/tests/fixtures/archives
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for target in zip lzh arc arj sfx; do
+    corpus=$work/$target
+    mkdir -p "$corpus"
+    case $target in
+        sfx) cp "$fixtures"/*/*.exe "$fixtures"/lzh/level0.lzh "$corpus"/ ;;
+        *)   cp "$fixtures/$target"/* "$corpus"/ ;;
+    esac
+    echo "fuzz_$target: $seconds s"
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+        -rss_limit_mb=1024 -artifact_prefix="$work/crash-$target-" "$corpus" >"$work/$target.log" 2>&1 || {
+        tail -40 "$work/$target.log"
+        echo "fuzz_$target failed"
+        exit 1
+    }
+done
+echo "all fuzz targets ran clean"
