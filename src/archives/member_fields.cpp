@@ -9,15 +9,23 @@
 namespace drav {
 
 std::string_view last_path_part(std::string_view path, std::string_view separators) {
-    while (!path.empty() && separators.find(path.back()) != std::string_view::npos) {
-        path.remove_suffix(1);
-    }
-    size_t cut = path.find_last_of(separators);
-    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+    auto is_separator = [&](char c) {
+        for (char s : separators) {
+            if (c == s) return true;
+        }
+        return false;
+    };
+    size_t end = path.size();
+    while (end > 0 && is_separator(path[end - 1])) --end;
+    size_t start = end;
+    while (start > 0 && !is_separator(path[start - 1])) --start;
+    return path.substr(start, end - start);
 }
 
 std::string stored_text_to_utf8(std::string_view raw, bool host_text) {
-    if (host_text && is_valid_utf8(raw)) return std::string(raw);
+    // Plain ASCII (nearly every name) reads the same in both.
+    bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (ascii || (host_text && is_valid_utf8(raw))) return std::string(raw);
     return cp437_to_utf8(raw);
 }
 

@@ -13,6 +13,7 @@
 #include "archives/wildcard.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "archives/archive_input.h"
 #include "archives/le_bytes.h"
@@ -25,7 +26,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Where a "*" met at name[n] leaves the name cursor; rest_of_pattern is
 // what follows the "*".
-size_t star_end(const std::string& name, size_t n, const std::string& pattern, size_t rest_of_pattern) {
+size_t star_end(std::string_view name, size_t n, std::string_view pattern, size_t rest_of_pattern) {
     auto pattern_dots = std::count(pattern.begin() + static_cast<std::ptrdiff_t>(rest_of_pattern), pattern.end(), '.');
     auto name_dots = std::count(name.begin() + static_cast<std::ptrdiff_t>(n), name.end(), '.');
     if (pattern_dots >= 1 && name_dots > pattern_dots) {
@@ -44,9 +45,7 @@ size_t star_end(const std::string& name, size_t n, const std::string& pattern, s
     while (n < name.size() && name[n] != '.') ++n;
     return n;
 }
-}  // namespace
-
-int wildcard_match(const std::string& name, const std::string& pattern) {
+int match(std::string_view name, std::string_view pattern) {
     size_t n = 0;
     size_t p = 0;
     while (n < name.size() && p < pattern.size()) {
@@ -70,12 +69,17 @@ int wildcard_match(const std::string& name, const std::string& pattern) {
     return n == name.size() && p == pattern.size() ? 1 : 0;
 }
 
+}  // namespace
+
+int wildcard_match(const std::string& name, const std::string& pattern) { return match(name, pattern); }
+
 bool pattern_list_match(const std::string& name, const std::string& list) {
+    std::string_view pieces(list);
     size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find_first_of(" ;", start);
-        if (end == std::string::npos) end = list.size();
-        if (wildcard_match(name, list.substr(start, end - start))) return true;
+    while (start < pieces.size()) {
+        size_t end = pieces.find_first_of(" ;", start);
+        if (end == std::string_view::npos) end = pieces.size();
+        if (match(name, pieces.substr(start, end - start))) return true;
         start = end + 1;
     }
     return false;

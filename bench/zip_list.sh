@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Times `dravls BIG.ZIP` on a Zip64 archive of 100,000 members against
+# zipinfo -1, unzip -l, bsdtar -tvf and 7z l, and prints each ratio to the
+# fastest of them. Goal: dravls <= 0.5 x the fastest.
+# Usage: bench/zip_list.sh [BUILD_DIR] [COUNT]   (a build without sanitizers)
+set -euo pipefail
+build=${1:-build}
+count=${2:-100000}
+dravls=$(realpath "$build/dravls")
+for tool in hyperfine zipinfo unzip bsdtar 7z; do
+    command -v $tool >/dev/null || { echo "$tool is needed"; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+zip="$work/BIG.ZIP"
+# Python's zipfile writes the Zip64 end records itself past 65,535 members.
+python3 - "$zip" "$count" <<'PY'
+import sys, zipfile
+path, n = sys.argv[1], int(sys.argv[2])
+with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED, allowZip64=True) as z:
+    for i in range(n):
+        info = zipfile.ZipInfo(f"DIR{i // 1000:03d}/F{i:06d}.{('TXT', 'ZIP', 'EXE', 'DAT')[i % 4]}",
+                               (2001, 2, 3, 4, 5, 6))
+        info.external_attr = 0o100644 << 16
+        info.create_system = 3
+        z.writestr(info, b"x" * (i % 7))
+PY
+ls -l "$zip"
+
+export DRAV="$work/cfg"   # a configuration of its own, defaults
+mkdir -p "$DRAV"
+export LC_ALL=C.UTF-8
+hyperfine --warmup 1 --runs 5 --export-json "$work/result.json" \
+    -n dravls "$dravls $zip > /dev/null" \
+    -n zipinfo "zipinfo -1 $zip > /dev/null" \
+    -n unzip "unzip -l $zip > /dev/null" \
+    -n bsdtar "bsdtar -tvf $zip > /dev/null" \
+    -n 7z "7z l $zip > /dev/null"
+python3 - "$work/result.json" <<'PY'
+import json, sys
+r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
+d = r.pop("dravls")
+best_name = min(r, key=r.get)
+for name, t in sorted(r.items(), key=lambda kv: kv[1]):
+    print(f"{name:8s} {t*1000:8.1f} ms   dravls/{name} = {d/t:.2f}")
+print(f"dravls   {d*1000:8.1f} ms   ratio to the fastest ({best_name}) {d/r[best_name]:.2f} (goal <= 0.50)")
+PY
