@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "archives/wildcard.h"
 #include "reader_fixture.h"
@@ -79,6 +83,43 @@ TEST(SfxDataOffset, ProgramHeaders) {
         {"lzh/no_such_file.lzh", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(sfx_data_offset(p, test::fixture(c.file)), c.expected) << c.file;
+}
+
+}  // namespace
+}  // namespace drav
+
+namespace drav {
+namespace {
+
+TEST(SfxDataOffset, HeaderVariants) {
+    struct Case {
+        std::string bytes;
+        int64_t expected;
+    };
+    auto header = [](const char* magic, uint16_t last, uint16_t pages) {
+        std::string h(28, '\0');
+        h[0] = magic[0];
+        h[1] = magic[1];
+        h[2] = static_cast<char>(last & 0xFF), h[3] = static_cast<char>(last >> 8);
+        h[4] = static_cast<char>(pages & 0xFF), h[5] = static_cast<char>(pages >> 8);
+        return h;
+    };
+    const Case cases[] = {
+        {header("ZM", 100, 3), 1124},        // the other signature
+        {header("MZ", 0, 1), 512},
+        {header("MZ", 0, 0), 0},             // no pages: no program part
+        {header("MX", 100, 3), 0},           // not a program
+        {header("MZ", 100, 3).substr(0, 27), 0},  // shorter than a header
+    };
+    auto path = std::filesystem::temp_directory_path() / ("drav-sfx-" + std::to_string(getpid()));
+    for (const auto& c : cases) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        EXPECT_EQ(sfx_data_offset(test::test_platform(), path.string()), c.expected);
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace
