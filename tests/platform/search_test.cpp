@@ -136,6 +136,31 @@ TEST_F(SearchTest, ExecutableFilesAreMarked) {
     EXPECT_FALSE(m["plain.txt"].executable);
 }
 
+// Large directories are examined from both ends at once: every entry must
+// still come exactly once, with its own facts, also when the search is given
+// up half way.
+TEST_F(SearchTest, LargeDirectoriesDeliverEveryEntryOnce) {
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        td.write_file("c/big/f" + std::to_string(i) + (i % 10 == 0 ? "" : ".dat"), std::string(i % 97, 'x'));
+    td.write_file("c/big/.hidden");
+    auto recs = find_all(p(), "C:\\BIG\\*.*", 0);
+    ASSERT_EQ(recs.size(), static_cast<size_t>(count));
+    std::set<std::string> seen;
+    for (const auto& r : recs) {
+        ASSERT_TRUE(seen.insert(r.name).second) << r.name;
+        int i = std::stoi(r.name.substr(1));
+        EXPECT_EQ(r.size, static_cast<uint64_t>(i % 97)) << r.name;
+        EXPECT_EQ(r.attribute, ATTR_ARCHIVE) << r.name;
+    }
+    EXPECT_EQ(find_all(p(), "C:\\BIG\\*.", 0).size(), static_cast<size_t>(count / 10));
+
+    DosFindRecord rec;
+    ASSERT_EQ(p().find_first("C:\\BIG\\*.*", 0, rec), 0);
+    for (int i = 0; i < 600; ++i) ASSERT_EQ(p().find_next(rec), 0);
+    rec = DosFindRecord{};  // given up: the search ends with the record
+}
+
 TEST_F(SearchTest, WildcardsAreMatchedIgnoringCase) {
     td.write_file("c/w/Alpha.TXT");
     td.write_file("c/w/beta.txt");

@@ -130,6 +130,12 @@ int FakePlatform::rename_file(const std::string& from, const std::string& to) {
     return pass(real_.rename_file(from, to));
 }
 
+int FakePlatform::replace_file(const std::string& from, const std::string& target) {
+    if (int rc = check_path(from)) return rc;
+    if (int rc = check_path(target)) return rc;
+    return pass(real_.replace_file(from, target));
+}
+
 namespace {
 std::string last_name(const std::string& path) {
     size_t cut = path.find_last_of("\\/:");

@@ -89,6 +89,7 @@ public:
 
     int delete_file(const std::string& path) override;
     int rename_file(const std::string& from, const std::string& to) override;
+    int replace_file(const std::string& from, const std::string& target) override;
     int get_attributes(const std::string& path, uint8_t& attributes) override;
     int set_attributes(const std::string& path, uint8_t attributes) override;
 

@@ -4,13 +4,25 @@
 // wildcard; each entry is examined (fstatat relative to the open directory,
 // the stored attributes) only when it is about to be delivered, so a large
 // directory costs one stat and at most one getxattr per entry.
+//
+// In a large directory a helper thread examines entries from the end
+// backwards while the caller takes them from the front; the two meet in the
+// middle, so on a machine with two cores the stat work of a big listing takes
+// half the time. Each entry has a slot whose state says who examines it
+// (whoever claims it first); the caller waits only for the one entry the
+// helper is examining at that moment. The helper does no more than the
+// system calls; everything else is done by the caller.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "platform/posix/dos_names.h"
 #include "platform/posix/dos_xattr.h"
@@ -18,31 +30,135 @@
 
 namespace drav {
 
+namespace {
+
+// What examining one entry found (the parts of its stat the record needs).
+struct EntryFacts {
+    bool present = false;  // false: the entry went away
+    mode_t mode = 0;
+    uint64_t size = 0;
+    time_t mtime = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool has_stored = false;
+    uint8_t stored = 0;
+};
+
+enum : uint8_t { SLOT_FREE, SLOT_CLAIMED, SLOT_DONE };
+
+// The helper starts once the caller has taken this many entries (a search
+// given up early never starts one) and only when at least helper_threshold
+// entries are left.
+constexpr size_t helper_after = 256;
+constexpr size_t helper_threshold = 2048;
+
+}  // namespace
+
 struct DosSearch {
     int dirfd = -1;
     std::string dir_host;            // for the extended attributes, which take a path
     std::vector<std::string> names;  // matching names, "." and ".." first
     size_t next = 0;
     uint8_t mask = 0;
-    bool xattrs = true;              // cleared at the first "not supported"
+    std::atomic<bool> xattrs{true};  // cleared at the first "not supported"
     bool label_only = false;
     uid_t uid = 0;                   // who asks, for the "may run" test
     std::vector<gid_t> groups;
     std::string label;               // the volume label entry to deliver first, if any
 
+    // The helper thread and its slots (only for large directories).
+    std::unique_ptr<std::atomic<uint8_t>[]> slots;
+    std::vector<EntryFacts> facts;
+    std::atomic<bool> stop{false};
+    std::thread helper;
+
     DosSearch() = default;
     DosSearch(const DosSearch&) = delete;
     DosSearch& operator=(const DosSearch&) = delete;
     ~DosSearch() {
+        stop = true;
+        if (helper.joinable()) helper.join();
         if (dirfd >= 0) close(dirfd);
     }
 };
 
 namespace {
 
-void pack_mtime(const struct stat& st, DosFindRecord& rec) {
+// Whether the entry is left out before it is even examined: a dot name is
+// hidden whatever else it is.
+bool skipped_unseen(const DosSearch& s, const std::string& name) {
+    return !(s.mask & ATTR_HIDDEN) && is_dot_name(name);
+}
+
+EntryFacts examine(DosSearch& s, const std::string& name) {
+    EntryFacts f;
+    struct stat st;
+    if (fstatat(s.dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return f;
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target;
+        if (fstatat(s.dirfd, name.c_str(), &target, 0) == 0) {
+            st = target;
+        } else {
+            // A dangling link: a plain file of size 0 with the link's own time.
+            st.st_mode = S_IFREG | (st.st_mode & 07777);
+            st.st_size = 0;
+        }
+    }
+    f.present = true;
+    f.mode = st.st_mode;
+    f.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    f.mtime = st.st_mtim.tv_sec;
+    f.uid = st.st_uid;
+    f.gid = st.st_gid;
+    if (s.xattrs.load(std::memory_order_relaxed) && name != "." && name != "..") {
+        std::string path = s.dir_host;
+        if (path.back() != '/') path += '/';
+        path += name;
+        XattrResult x = read_dos_attrib(path, f.stored);
+        if (x == XattrResult::unsupported) s.xattrs.store(false, std::memory_order_relaxed);
+        f.has_stored = x == XattrResult::found;
+    }
+    return f;
+}
+
+// The helper: examines entries from the last one backwards until it meets
+// an entry the caller has claimed, or the search ends.
+void examine_from_the_end(DosSearch* s) {
+    for (size_t i = s->names.size(); i-- > 0;) {
+        if (s->stop.load(std::memory_order_relaxed)) return;
+        uint8_t free_slot = SLOT_FREE;
+        if (!s->slots[i].compare_exchange_strong(free_slot, SLOT_CLAIMED, std::memory_order_acq_rel)) return;
+        if (!skipped_unseen(*s, s->names[i])) s->facts[i] = examine(*s, s->names[i]);
+        s->slots[i].store(SLOT_DONE, std::memory_order_release);
+    }
+}
+
+void start_helper(DosSearch& s) {
+    s.facts.resize(s.names.size());
+    s.slots = std::make_unique<std::atomic<uint8_t>[]>(s.names.size());
+    // The entries the caller has taken already are its own.
+    for (size_t i = 0; i < s.names.size(); ++i)
+        s.slots[i].store(i < s.next ? SLOT_CLAIMED : SLOT_FREE, std::memory_order_relaxed);
+    try {
+        s.helper = std::thread(examine_from_the_end, &s);
+    } catch (const std::system_error&) {
+        s.slots.reset();  // no thread: the caller examines everything
+        s.facts.clear();
+    }
+}
+
+// The facts of entry i: examined here, or taken from the helper.
+EntryFacts facts_of(DosSearch& s, size_t i) {
+    if (!s.slots) return examine(s, s.names[i]);
+    uint8_t free_slot = SLOT_FREE;
+    if (s.slots[i].compare_exchange_strong(free_slot, SLOT_CLAIMED, std::memory_order_acq_rel))
+        return examine(s, s.names[i]);
+    while (s.slots[i].load(std::memory_order_acquire) != SLOT_DONE) std::this_thread::yield();
+    return s.facts[i];
+}
+
+void pack_mtime(time_t t, DosFindRecord& rec) {
     struct tm tm {};
-    time_t t = st.st_mtim.tv_sec;
     localtime_r(&t, &tm);
     int year = tm.tm_year + 1900;
     if (year < 1980) {
@@ -58,13 +174,13 @@ void pack_mtime(const struct stat& st, DosFindRecord& rec) {
 }
 
 // A regular file the searching user may run, by the permission bits.
-bool may_run(const DosSearch& s, const struct stat& st) {
-    if (!S_ISREG(st.st_mode)) return false;
-    if (s.uid == 0) return st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH);
-    if (st.st_uid == s.uid) return st.st_mode & S_IXUSR;
+bool may_run(const DosSearch& s, const EntryFacts& f) {
+    if (!S_ISREG(f.mode)) return false;
+    if (s.uid == 0) return f.mode & (S_IXUSR | S_IXGRP | S_IXOTH);
+    if (f.uid == s.uid) return f.mode & S_IXUSR;
     for (gid_t g : s.groups)
-        if (g == st.st_gid) return st.st_mode & S_IXGRP;
-    return st.st_mode & S_IXOTH;
+        if (g == f.gid) return f.mode & S_IXGRP;
+    return f.mode & S_IXOTH;
 }
 
 // The label as DOS lists it: the 11 characters as an 8.3 name.
@@ -91,44 +207,26 @@ int deliver_next(DosSearch& s, DosFindRecord& rec) {
         return 0;
     }
     if (s.label_only) return DOS_NO_MORE_FILES;
-    const bool want_hidden = s.mask & ATTR_HIDDEN;
     while (s.next < s.names.size()) {
-        const std::string& name = s.names[s.next++];
-        if (!want_hidden && is_dot_name(name)) continue;  // hidden whatever else it is
+        if (s.next == helper_after && s.names.size() - s.next >= helper_threshold && !s.slots) start_helper(s);
+        size_t i = s.next++;
+        const std::string& name = s.names[i];
+        if (skipped_unseen(s, name)) continue;
+        EntryFacts f = facts_of(s, i);
+        if (!f.present) continue;  // gone since the directory was read
 
-        struct stat st;
-        if (fstatat(s.dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
-        if (S_ISLNK(st.st_mode)) {
-            struct stat target;
-            if (fstatat(s.dirfd, name.c_str(), &target, 0) == 0) {
-                st = target;
-            } else {
-                // A dangling link: a plain file of size 0 with the link's own time.
-                st.st_mode = S_IFREG | (st.st_mode & 07777);
-                st.st_size = 0;
-            }
-        }
-
-        uint8_t stored = 0;
-        bool has_stored = false;
-        if (s.xattrs && name != "." && name != "..") {
-            std::string path = s.dir_host;
-            if (path.back() != '/') path += '/';
-            path += name;
-            XattrResult x = read_dos_attrib(path, stored);
-            if (x == XattrResult::unsupported) s.xattrs = false;
-            has_stored = x == XattrResult::found;
-        }
-        uint8_t a = attributes_of(st, name, has_stored, stored);
+        struct stat st {};
+        st.st_mode = f.mode;
+        uint8_t a = attributes_of(st, name, f.has_stored, f.stored);
         if ((a & ATTR_HIDDEN) && !(s.mask & ATTR_HIDDEN)) continue;
         if ((a & ATTR_SYSTEM) && !(s.mask & ATTR_SYSTEM)) continue;
         if ((a & ATTR_DIRECTORY) && !(s.mask & ATTR_DIRECTORY)) continue;
 
         rec.name = name;
         rec.attribute = a;
-        rec.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-        rec.executable = may_run(s, st);
-        pack_mtime(st, rec);
+        rec.size = f.size;
+        rec.executable = may_run(s, f);
+        pack_mtime(f.mtime, rec);
         return 0;
     }
     return DOS_NO_MORE_FILES;
