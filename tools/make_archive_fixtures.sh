@@ -179,6 +179,12 @@ for _ in range(3):
     off += 29 + int.from_bytes(plain[off + 15:off + 19], "little")
 plain[off] = 0x1B
 open(os.path.join(a, "bad_marker.pak"), "wb").write(bytes(plain))
+# Storage method 1, the oldest form: a 25-byte header without an original
+# size, before an ordinary member.
+import struct
+old = struct.pack("<BB13sIHHH", 0x1A, 1, b"OLD.TXT", 4, 0x2A43, 0x20A3, 0) + b"old\n"
+new = struct.pack("<BB13sIHHHI", 0x1A, 2, b"NEW.TXT", 4, 0x2A43, 0x20A3, 0, 4) + b"new\n"
+open(os.path.join(a, "old_method.arc"), "wb").write(old + new + b"\x1a\x00")
 PY
 $writer sfx "$a/sfx_512.exe" 512 "$a/plain.arc"
 $writer sfx "$a/sfx_700.exe" 700 "$a/comments.pak"

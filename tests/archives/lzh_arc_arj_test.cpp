@@ -61,6 +61,8 @@ TEST(ArchiveReaders, MembersAndEndStatus) {
         {KIND_ARC, "arc/sfx_700.exe", "*.*", {"A.TXT", "DATA.BIN", "FOURTH.TXT"}, ARC_COUNT_DONE},
         {KIND_ARC, "arc/sfx_late.exe", "*.*", {}, ARC_COUNT_DONE},
         {KIND_ARC, "arc/missing.arc", "*.*", {}, ARC_COUNT_DONE},
+        // A storage method 1 member has a 25-byte header.
+        {KIND_ARC, "arc/old_method.arc", "*.*", {"OLD.TXT", "NEW.TXT"}, ARC_COUNT_DONE},
 
         // ARJ does not apply the pattern.
         {KIND_ARJ, "arj/basic.arj", "*.*", arj_all, ARJ_END},
@@ -142,6 +144,11 @@ TEST(ArcReader, DatesSizesAndPakComments) {
     auto all = list_archive(KIND_ARC, fixture("arc/comments.pak"), "*");
     ASSERT_EQ(test::names(all), Names{"README"});
     EXPECT_EQ(all.members[0].description, "");
+    auto old = list_archive(KIND_ARC, fixture("arc/old_method.arc"));
+    ASSERT_EQ(old.members.size(), 2u);
+    EXPECT_EQ(old.members[0].size, 4u);  // no original size: the stored size
+    EXPECT_EQ(old.members[0].date, fixture_date);
+    EXPECT_EQ(old.members[1].size, 4u);
     // Missing end header: no extension area, so no comments.
     auto no_end = list_archive(KIND_ARC, fixture("arc/no_end.arc"));
     for (const auto& m : no_end.members) EXPECT_EQ(m.description, "");
