@@ -251,6 +251,26 @@ TEST_F(SearchTest, StoredAttributesHideAndMarkSystemFiles) {
     EXPECT_EQ(m["clean.dat"].attribute, 0);  // stored bits replace the default archive
 }
 
+TEST_F(SearchTest, StoredAttributesCountInLargeDirectories) {
+    if (!user_xattrs_work(td.host("c/top.txt"))) GTEST_SKIP() << "no user xattrs on the temp fs";
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        std::string rel = "c/big/f" + std::to_string(i);
+        td.write_file(rel);
+        if (i % 10 == 0) setxattr(td.host(rel).c_str(), "user.DOSATTRIB", "0x24", 4, 0);
+    }
+    EXPECT_EQ(find_all(p(), "C:\\BIG\\*.*", 0).size(), static_cast<size_t>(count - count / 10));
+    EXPECT_EQ(find_all(p(), "C:\\BIG\\*.*", ATTR_SYSTEM).size(), static_cast<size_t>(count));
+
+    // One system file among thousands of plain ones, in a directory that
+    // carries stored attributes itself (as directories on a Samba share do).
+    for (int i = 0; i < count; ++i)
+        if (i % 10 == 0) removexattr(td.host("c/big/f" + std::to_string(i)).c_str(), "user.DOSATTRIB");
+    setxattr(td.host("c/big").c_str(), "user.DOSATTRIB", "0x10", 4, 0);
+    setxattr(td.host("c/big/f1234").c_str(), "user.DOSATTRIB", "0x4", 3, 0);
+    EXPECT_EQ(names(find_all(p(), "C:\\BIG\\*.*", 0)).count("f1234"), 0u);
+}
+
 TEST_F(SearchTest, VolumeLabelAtTheRoot) {
     if (!user_xattrs_work(td.host("c"))) GTEST_SKIP() << "no user xattrs on the temp fs";
     ASSERT_EQ(p().set_volume_label(2, "MYDISKLABEL"), 0);

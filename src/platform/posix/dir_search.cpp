@@ -48,7 +48,10 @@ enum : uint8_t { SLOT_FREE, SLOT_CLAIMED, SLOT_DONE };
 
 // The helper starts once the caller has taken this many entries (a search
 // given up early never starts one) and only when at least helper_threshold
-// entries are left.
+// entries are left. Those first entries are also the sample that decides
+// whether the rest of a large directory is worth a getxattr each: when none
+// of them, nor the directory itself, carries stored DOS attributes, the rest
+// are taken to have none (reading them would double the cost of a listing).
 constexpr size_t helper_after = 256;
 constexpr size_t helper_threshold = 2048;
 
@@ -65,6 +68,7 @@ struct DosSearch {
     uid_t uid = 0;                   // who asks, for the "may run" test
     std::vector<gid_t> groups;
     std::string label;               // the volume label entry to deliver first, if any
+    bool stored_seen = false;        // an entry (or the directory) has stored attributes
 
     // The helper thread and its slots (only for large directories).
     std::unique_ptr<std::atomic<uint8_t>[]> slots;
@@ -208,12 +212,16 @@ int deliver_next(DosSearch& s, DosFindRecord& rec) {
     }
     if (s.label_only) return DOS_NO_MORE_FILES;
     while (s.next < s.names.size()) {
-        if (s.next == helper_after && s.names.size() - s.next >= helper_threshold && !s.slots) start_helper(s);
+        if (s.next == helper_after && s.names.size() - s.next >= helper_threshold && !s.slots) {
+            if (!s.stored_seen) s.xattrs.store(false, std::memory_order_relaxed);
+            start_helper(s);
+        }
         size_t i = s.next++;
         const std::string& name = s.names[i];
         if (skipped_unseen(s, name)) continue;
         EntryFacts f = facts_of(s, i);
         if (!f.present) continue;  // gone since the directory was read
+        s.stored_seen |= f.has_stored;
 
         struct stat st {};
         st.st_mode = f.mode;
@@ -267,6 +275,8 @@ int PosixPlatform::find_first(const std::string& pattern, uint8_t attribute_mask
     s->dirfd = open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (s->dirfd < 0) return fail_errno(errno, true);
     const bool at_root = r.drive >= 0 ? r.components.empty() : r.host == "/";
+    uint8_t dir_bits = 0;
+    s->stored_seen = read_dos_attrib(r.host, dir_bits) == XattrResult::found;
 
     if (at_root && r.drive >= 0 && (attribute_mask & ATTR_VOLUME_LABEL)) {
         std::string label;
