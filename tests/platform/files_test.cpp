@@ -86,6 +86,10 @@ TEST_F(FilesTest, CreateTruncatesAndCreateNewNeverOpensAnExistingName) {
     uint8_t a = 0;
     ASSERT_EQ(p().get_attributes("C:\\DOCS\\RO.TXT", a), 0);
     EXPECT_EQ(a & ATTR_READ_ONLY, ATTR_READ_ONLY);
+    EXPECT_EQ(p().create_file("C:\\DOCS\\RO.TXT", 0, h), DOS_ACCESS_DENIED);  // not over a read-only file
+    EXPECT_EQ(p().open_file("C:\\DOCS\\RO.TXT", OpenMode::read_write, h), DOS_ACCESS_DENIED);
+    ASSERT_EQ(p().open_file("C:\\DOCS\\RO.TXT", OpenMode::read, h), 0);
+    p().close_file(h);
     EXPECT_EQ(p().create_file("C:\\DOCS\\SUB", 0, h), DOS_ACCESS_DENIED);
     EXPECT_EQ(p().create_file("C:\\NOWHERE\\X", 0, h), DOS_PATH_NOT_FOUND);
 }

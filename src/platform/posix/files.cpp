@@ -20,6 +20,12 @@ bool is_directory(const std::string& host) {
     return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The DOS read-only bit: the owner may not write (a symbolic link is followed).
+bool is_read_only(const std::string& host) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
 bool same_entry(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     return lstat(a.c_str(), &sa) == 0 && lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
@@ -55,6 +61,9 @@ int PosixPlatform::open_file(const std::string& path, OpenMode mode, FileHandle&
     if (int rc = resolve(path, r)) return rc;
     if (!r.exists) return fail(DOS_FILE_NOT_FOUND);
     int flags = mode == OpenMode::read ? O_RDONLY : mode == OpenMode::write ? O_WRONLY : O_RDWR;
+    // A read-only file is not opened for writing, also not for a user (root)
+    // whom the host would let through.
+    if (mode != OpenMode::read && is_read_only(r.host)) return fail(DOS_ACCESS_DENIED);
     int fd = open(r.host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return fail_errno(errno);
     struct stat st;
@@ -74,7 +83,7 @@ int PosixPlatform::create_file(const std::string& path, uint8_t attributes, File
     h = no_file;
     ResolvedPath r;
     if (int rc = resolve(path, r)) return rc;
-    if (r.exists && is_directory(r.host)) return fail(DOS_ACCESS_DENIED);
+    if (r.exists && (is_directory(r.host) || is_read_only(r.host))) return fail(DOS_ACCESS_DENIED);
     int fd = open(r.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, create_mode(attributes));
     if (fd < 0) return fail_errno(errno);
     if (attributes & (ATTR_HIDDEN | ATTR_SYSTEM)) write_dos_attrib(r.host, attributes & 0x27);
