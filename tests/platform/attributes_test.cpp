@@ -105,6 +105,17 @@ TEST_F(AttributesTest, WithoutExtendedAttributesOnlyWhatTheHostShowsCanBeSet) {
     EXPECT_EQ(fake.set_attributes("C:\\FILE.TXT", ATTR_ARCHIVE | ATTR_READ_ONLY), 0);
     EXPECT_EQ(mode_of(td.host("c/file.txt")) & 0222, 0u);
     EXPECT_EQ(fake.set_volume_label(2, "LABEL"), DOS_ACCESS_DENIED);
+
+    // Searches: stored bits are gone, so a file stored as hidden shows up,
+    // while a dot name is still hidden.
+    if (xattrs()) setxattr(td.host("c/file.txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0);
+    DosFindRecord rec;
+    std::vector<std::string> seen;
+    for (int rc = fake.find_first("C:\\*.*", 0, rec); rc == 0; rc = fake.find_next(rec)) {
+        seen.push_back(rec.name);
+        EXPECT_EQ(rec.attribute, ATTR_ARCHIVE | ATTR_READ_ONLY) << rec.name;
+    }
+    EXPECT_EQ(seen, std::vector<std::string>{"file.txt"});
     std::string label;
     EXPECT_EQ(fake.volume_label(2, label), DOS_FILE_NOT_FOUND);
 }
@@ -158,6 +169,22 @@ TEST(Drives, RemovableDrivesAndSpace) {
     ASSERT_EQ(p.current_directory(1, out), 0);
     EXPECT_EQ(out, "A:\\");
     ASSERT_EQ(p.current_directory(2, out), 0);  // B: exists
+}
+
+TEST(Drives, TableFromTheEnvironment) {
+    TempDrives td({{'C', "c"}, {'M', "m"}});
+    const char* old = getenv("DRAV_DRIVES");
+    std::string saved = old ? old : "";
+    std::string spec = "M=" + td.host("m") + ";A=" + td.host("none") + ":removable";
+    setenv("DRAV_DRIVES", spec.c_str(), 1);
+    auto p = make_posix_platform();
+    if (old) setenv("DRAV_DRIVES", saved.c_str(), 1);
+    else unsetenv("DRAV_DRIVES");
+    EXPECT_TRUE(p->drive_exists(12));
+    EXPECT_TRUE(p->drive_exists(0));
+    EXPECT_FALSE(p->drive_exists(2));
+    EXPECT_EQ(p->current_drive(), 12);  // the host cwd (C:'s dir) is on no drive: the first fixed one
+    EXPECT_EQ(p->is_drive_fixed(1), 0);
 }
 
 TEST(Drives, FakeFaultsFailLikeACriticalError) {
