@@ -79,6 +79,10 @@ int main() {
             report(t, format_message("PRESS x=%d y=%d column=%d row=%d", x, y, x / 8 + 1, y / 8 + 1));
             continue;
         }
+        if (t.abort_requested) {  // SIGINT from outside or Ctrl+\ typed
+            t.abort_requested = false;
+            report(t, "BREAK");
+        }
         if (!key_waiting(t)) {
             wait_for_input(t);
             continue;

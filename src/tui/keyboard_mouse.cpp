@@ -86,10 +86,9 @@ bool insert_lock_on(Tui& t) {
     return t.insert_lock;
 }
 
-bool take_abort(Tui& t) {
+bool poll_abort(Tui& t) {
     pump_input(t);
-    bool a = t.abort_requested;
-    return a;
+    return t.abort_requested;
 }
 
 int mouse_reset(Tui& t) {

@@ -22,8 +22,9 @@ KeyCode read_key(Tui& t);
 KeyCode read_raw_key(Tui& t);
 bool key_waiting(Tui& t);
 bool insert_lock_on(Tui& t);
-// Ctrl+Break (SIGINT or Ctrl+\) since the last call; also sets t.abort_requested.
-bool take_abort(Tui& t);
+// Takes in waiting input and answers abort_requested, which Ctrl+Break
+// (SIGINT from outside, or Ctrl+\ typed) sets; the shell clears it.
+bool poll_abort(Tui& t);
 
 int mouse_reset(Tui& t);  // buttons, or -1 without a mouse
 void mouse_show(Tui& t);

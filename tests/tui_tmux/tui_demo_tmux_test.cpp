@@ -31,7 +31,10 @@ protected:
         if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
         demo = std::string(DRAV_BINARY_DIR) + "/tools/tui_demo";
         if (access(demo.c_str(), X_OK) != 0) GTEST_SKIP() << "tui_demo is not built";
-        tmux = "tmux -L drav-tui-test-" + std::to_string(getpid()) + " -f /dev/null";
+        // A server of its own for every test: a new one on the socket of a
+        // server still shutting down could lose its session.
+        const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        tmux = "tmux -L drav-tui-" + std::to_string(getpid()) + "-" + name + " -f /dev/null";
         run(tmux + " new-session -d -x 100 -y 30 -s demo");
         run(tmux + " set-option -g remain-on-exit on");
         run(tmux + " respawn-pane -k -t demo '" + demo + "'");
@@ -66,6 +69,21 @@ protected:
             hex += b;
         }
         run(tmux + " send-keys -t demo -H" + hex);
+    }
+
+    // Waits until the demo has ended (the pane is dead).
+    bool wait_dead() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (run(tmux + " list-panes -t demo -F '#{pane_dead}'").find('1') != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    std::string demo_pid() {
+        std::string pid = run(tmux + " list-panes -t demo -F '#{pane_pid}'");
+        while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+        return pid;
     }
 
     std::string demo, tmux;
@@ -122,16 +140,36 @@ TEST_F(TmuxDemo, MenuPromptAndExit) {
     EXPECT_TRUE(wait_for("MENU result=1 item=2")) << pane();
 
     run(tmux + " send-keys -t demo F10");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string dead;
-    while (std::chrono::steady_clock::now() < deadline) {
-        dead = run(tmux + " list-panes -t demo -F '#{pane_dead}'");
-        if (dead.find('1') != std::string::npos) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_NE(dead.find('1'), std::string::npos);
+    EXPECT_TRUE(wait_dead());
     // The alternate screen is gone: the pane shows the normal screen again.
     EXPECT_EQ(pane().find("DRAV tui demo"), std::string::npos) << pane();
+}
+
+TEST_F(TmuxDemo, CtrlBreakFromOutsideAndFromTheKeyboard) {
+    run("kill -INT " + demo_pid());
+    EXPECT_TRUE(wait_for("BREAK")) << pane();
+    expect_report("x", "KEY 0x0058");  // still running
+    send_bytes("\x1c");  // Ctrl+backslash
+    EXPECT_TRUE(wait_for("BREAK")) << pane();
+}
+
+TEST_F(TmuxDemo, SmallTerminalShowsANoticeAndResizeRepaints) {
+    run(tmux + " resize-window -t demo -x 70 -y 20");
+    EXPECT_TRUE(wait_for("needs a terminal of at least 80 x 25")) << pane();
+    run(tmux + " resize-window -t demo -x 100 -y 30");
+    EXPECT_TRUE(wait_for("┌─┤Box├────")) << pane();
+    expect_report("x", "KEY 0x0058");
+}
+
+TEST_F(TmuxDemo, TerminalIsRestoredWhenTheProgramIsKilled) {
+    for (const char* sig : {"TERM", "HUP", "SEGV"}) {
+        SCOPED_TRACE(sig);
+        run("kill -" + std::string(sig) + " " + demo_pid());
+        EXPECT_TRUE(wait_dead());
+        EXPECT_EQ(pane().find("DRAV tui demo"), std::string::npos) << pane();
+        run(tmux + " respawn-pane -k -t demo '" + demo + "'");
+        ASSERT_TRUE(wait_for("READY")) << pane();
+    }
 }
 
 }  // namespace

@@ -386,6 +386,7 @@ bool TerminalConsole::wait_event(int timeout_ms) {
         read_input();
         decode(false);
         if (!events_.empty()) return true;
+        if (decoder_.break_waiting()) return false;  // let the caller see Ctrl+Break
 
         int wait = -1;
         if (timeout_ms >= 0) {
@@ -408,6 +409,9 @@ bool TerminalConsole::wait_event(int timeout_ms) {
 }
 
 int TerminalConsole::mouse_start() {
+    // A terminal that reports the mouse describes its report (kmous).
+    const char* report = tigetstr(const_cast<char*>("kmous"));
+    if (report == nullptr || report == reinterpret_cast<char*>(-1)) return 0;
     if (!mouse_on_ && !user_screen_) write_raw(mouse_on_sequence);
     mouse_on_ = true;
     return 3;

@@ -37,6 +37,7 @@ public:
     bool pending() const { return !buffer_.empty(); }
     // Ctrl+\ was typed (it is Ctrl+Break, not a key); reading clears it.
     bool take_break();
+    bool break_waiting() const { return break_; }
 
 private:
     std::string buffer_;
