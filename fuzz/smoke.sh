@@ -13,7 +13,9 @@ for target in zip lzh arc arj sfx; do
     corpus=$work/$target
     mkdir -p "$corpus"
     case $target in
-        sfx) cp "$fixtures"/*/*.exe "$fixtures"/lzh/level0.lzh "$corpus"/ ;;
+        sfx) for f in "$fixtures"/*/*.exe; do
+                 cp "$f" "$corpus/$(basename "$(dirname "$f")")_$(basename "$f")"
+             done ;;
         *)   cp "$fixtures/$target"/* "$corpus"/ ;;
     esac
     echo "fuzz_$target: $seconds s"
