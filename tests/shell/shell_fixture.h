@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,27 @@ protected:
         app = std::make_unique<App>(p);
         ASSERT_EQ(start_checks(app->state, args, stdout, stderr).result, StartResult::run);
         ASSERT_EQ(app->open(console, args), -1);
+        guard_idle();
+    }
+
+    // The headless clock runs on while nothing is scripted; a test whose
+    // script runs out fails and leaves the loop instead of waiting forever.
+    void guard_idle() {
+        std::function<void()> clock = tui().idle;
+        tui().idle = [this, clock] {
+            if (clock) clock();
+            if (on_idle) on_idle();
+            if (!console.script_done()) {
+                idle_passes = 0;
+                return;
+            }
+            if (++idle_passes > 100) {
+                ADD_FAILURE() << "the key script ran out while the shell waits";
+                state().process.quit_requested = true;
+                console.push_key(KEY_ESC);
+                idle_passes = 0;
+            }
+        };
     }
 
     // Runs the main loop over the keys, then leaves it with Quit (the state
@@ -68,6 +90,8 @@ protected:
         return d;
     }
 
+    std::function<void()> on_idle;  // runs while the shell waits
+    int idle_passes = 0;
     TempDrives drives;
     HeadlessConsole console;
     std::unique_ptr<App> app;
