@@ -9,6 +9,7 @@
 #include <string>
 
 #include "archives/find_block.h"
+#include "platform/cp437.h"
 #include "platform/posix/posix_platform.h"
 
 namespace {
@@ -40,7 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr int cap = 1000000;
     int calls = 0;
     int rc = pair.find_first(platform(), status, input_path(), "*.*", block, 255);
-    while (rc == 0 && ++calls < cap) rc = pair.find_next(platform(), status, block);
+    while (rc == 0 && ++calls < cap) {
+        // What a member delivers is valid UTF-8, and its description fits
+        // the 29 characters of the panel's field.
+        const drav::MemberData& m = block.member;
+        if (!drav::is_valid_utf8(m.name) || !drav::is_valid_utf8(m.description)) __builtin_trap();
+        size_t chars = 0;
+        for (unsigned char c : m.description) chars += (c & 0xC0) != 0x80;
+        if (chars > 29) __builtin_trap();
+        rc = pair.find_next(platform(), status, block);
+    }
     if (calls >= cap) __builtin_trap();
     return 0;
 }

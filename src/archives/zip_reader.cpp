@@ -51,6 +51,7 @@
 #include "archives/find_block.h"
 #include "archives/le_bytes.h"
 #include "archives/member_fields.h"
+#include "platform/cp437.h"
 #include "platform/dos_types.h"
 
 namespace drav {
@@ -224,9 +225,10 @@ void read_extra(ByteCursor extra, uint32_t size32, uint32_t packed32, std::strin
         } else if (id == 0x7075 && length > 5) {
             uint8_t version = data.u8();
             uint32_t crc = data.u32();
-            if (version == 1 && crc == crc32(stored_name)) {
+            std::string_view name = data.text(length - 5);
+            if (version == 1 && crc == crc32(stored_name) && is_valid_utf8(name)) {
                 out.has_unicode_name = true;
-                out.unicode_name = data.text(length - 5);
+                out.unicode_name = name;
             }
         }
     }
