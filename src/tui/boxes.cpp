@@ -23,8 +23,10 @@ std::string format_message(const char* format, ...) {
 
 namespace {
 
-// A message is at most 255 characters, as the boxes' buffer holds.
-std::string_view cut(std::string_view message) { return message.substr(0, 255); }
+// The longest messages that keep a box on the 80-column screen; longer ones
+// are cut rather than drawn off the screen.
+constexpr size_t MESSAGE_BOX_LIMIT = 73;
+constexpr size_t QUESTION_BOX_LIMIT = 75;
 
 void out_of_memory(Tui& t) {
     if (t.report_out_of_memory) t.report_out_of_memory();
@@ -54,7 +56,7 @@ void close_box(Tui& t, ScreenWindow& w, bool opened) {
 
 // The "Error" and message boxes: returns false when the window could not be opened.
 bool show_message(Tui& t, std::string_view title, std::string_view message) {
-    message = cut(message);
+    message = message.substr(0, MESSAGE_BOX_LIMIT);
     int length = static_cast<int>(message.size());
     int m = std::max(length, 13);
     int h = (m + 4) / 2;
@@ -72,7 +74,7 @@ bool show_message(Tui& t, std::string_view title, std::string_view message) {
 }
 
 int ask(Tui& t, std::string_view title, std::string_view message) {
-    message = cut(message);
+    message = message.substr(0, QUESTION_BOX_LIMIT);
     int length = static_cast<int>(message.size());
     int h = (length + 2) / 2;
     ScreenWindow w;

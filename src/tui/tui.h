@@ -58,7 +58,6 @@ struct Tui {
     int yes_no_answer = 0;      // the answer of the last yes/no question
     bool menu_background_stale = false;
     int drive_menu_row = 4;     // moves to row 1 for good when many drives are offered
-    int drive_menu_current = 0;
 
     std::string help_path;  // the help file (host path)
 

@@ -52,6 +52,27 @@ TEST_F(BoxesTest, ErrorBoxGeometry) {
     }
 }
 
+TEST_F(BoxesTest, OverlongMessagesAreCutToKeepTheBoxOnScreen) {
+    std::string seen_left, seen_right;
+    tui.idle = [&] {
+        seen_left = text(1, 9, 2);
+        seen_right = text(79, 9, 2);
+    };
+    auto cells = console.screen().cells;
+    console.push_delay(10);
+    console.push_key(KEY_ENTER);
+    error_box(tui, std::string(120, 'm'));  // cut to 73: the box spans columns 1 to 79
+    EXPECT_EQ(seen_left, "\xDA\xC4");
+    EXPECT_EQ(seen_right.substr(0, 1), "\xBF");
+    EXPECT_EQ(console.screen().cells, cells);
+
+    console.push_delay(10);
+    console.push_key('Y');
+    EXPECT_EQ(verify_box(tui, std::string(120, 'q')), 1);  // cut to 75: columns 1 to 79
+    EXPECT_EQ(seen_left, "\xDA\xB4");
+    EXPECT_EQ(console.screen().cells, cells);
+}
+
 TEST_F(BoxesTest, MessageBoxClosesOnAnyMouseButtonAndLeavesNoClicks) {
     for (int button : {0, 1}) {
         console.push_delay(10);
