@@ -1,0 +1,222 @@
+// Runs the real drav in a private tmux server (80 x 25, TERM=screen) over a
+// directory of fixtures mapped as drive C:, sends keys and reads the pane.
+// Every wait polls with a deadline, so a slow machine makes a test slower,
+// not flaky.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr) return out;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) out.append(buffer.data(), n);
+    pclose(p);
+    return out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class DravTmux : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+        drav = std::string(DRAV_BINARY_DIR) + "/drav";
+        if (access(drav.c_str(), X_OK) != 0) GTEST_SKIP() << "drav is not built";
+        char templ[] = "/tmp/drav-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root = templ;
+        std::filesystem::create_directories(root + "/c/SUB/INNER");
+        std::filesystem::create_directories(root + "/cfg");
+        write("c/A.TXT", std::string(100, 'a'));
+        write("c/B.TXT", std::string(200, 'b'));
+        write("c/C.DOC", std::string(300, 'c'));
+        write("c/D.TXT", std::string(400, 'd'));
+
+        const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        tmux = "tmux -L drav-e2e-" + std::to_string(getpid()) + "-" + name + " -f /dev/null";
+        run(tmux + " new-session -d -x 80 -y 25 -s e2e");
+        run(tmux + " set-option -g remain-on-exit on");
+        run(tmux + " set-option -g default-terminal screen");
+        run(tmux + " set-option -g window-size manual");
+    }
+    void TearDown() override {
+        if (!tmux.empty()) run(tmux + " kill-server");
+        if (!root.empty()) std::filesystem::remove_all(root);
+    }
+
+    void write(const std::string& rel, const std::string& content) { std::ofstream(root + "/" + rel) << content; }
+
+    // Starts drav (after `before`, a shell command) in C:\ or in the start argument.
+    void start(const std::string& argument = "", const std::string& before = "true") {
+        std::string env = "TERM=screen DRAV='" + root + "/cfg' DRAV_DRIVES='C=" + root + "/c' DRAV_LASTDIR='" + root +
+                          "/lastdir'";
+        std::string script = "cd '" + root + "/c' && " + before + " && env " + env + " '" + drav + "' " + argument +
+                             "; echo \"AFTER-$?\"; sleep 600";
+        run(tmux + " respawn-pane -k -t e2e \"sh -c '" + escape(script) + "'\"");
+        ASSERT_TRUE(wait_row(25, "bytes free")) << pane();
+    }
+    static std::string escape(const std::string& s) {
+        std::string out;
+        for (char c : s) {
+            if (c == '\'') out += "'\\''";
+            else if (c == '"' || c == '$' || c == '\\') out += std::string("\\") + c;
+            else out += c;
+        }
+        return out;
+    }
+
+    std::string pane() { return run(tmux + " capture-pane -p -t e2e"); }
+    std::string row(int r) {
+        std::vector<std::string> lines = lines_of(pane());
+        return r >= 1 && r <= static_cast<int>(lines.size()) ? lines[r - 1] : "";
+    }
+    // 1-based row of the first line containing text, or -1.
+    int row_of(const std::string& text) {
+        std::vector<std::string> lines = lines_of(pane());
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return static_cast<int>(i) + 1;
+        return -1;
+    }
+    bool wait_for(const std::function<bool()>& ok) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ok()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+    bool wait_row(int r, const std::string& text) {
+        return wait_for([&] { return row(r).find(text) != std::string::npos; });
+    }
+    bool wait_text(const std::string& text) {
+        return wait_for([&] { return pane().find(text) != std::string::npos; });
+    }
+    void send(const std::string& keys) { run(tmux + " send-keys -t e2e " + keys); }
+    void send_literal(const std::string& text) { run(tmux + " send-keys -t e2e -l '" + text + "'"); }
+
+    // The row of an entry begins with the mark column: "»" or a blank.
+    bool marked(const std::string& entry) { return row(row_of(entry)).rfind("»", 0) == 0; }
+
+    std::string drav, tmux, root;
+};
+
+TEST_F(DravTmux, StartScreen) {
+    start();
+    EXPECT_NE(row(1).find("RAV v1.60    Directory  Drive  Config  Menu  Help  Exit  Quit"), std::string::npos) << pane();
+    EXPECT_EQ(row(2).substr(0, 19), " Directory: C:\\*.*");
+    EXPECT_EQ(row(25).substr(0, 23), "  4 files in 1000 bytes") << row(25);
+    EXPECT_NE(row(25).find("dirs"), std::string::npos) << row(25);
+    EXPECT_NE(row(25).find("space for menu"), std::string::npos) << row(25);
+    EXPECT_NE(pane().find("SUB             <dir>"), std::string::npos) << pane();
+}
+
+TEST_F(DravTmux, IntoADirectoryAndBackWithEsc) {
+    start();
+    send("S");  // quick search: the directory SUB
+    send("Enter");
+    ASSERT_TRUE(wait_row(2, "C:\\SUB\\*.*")) << pane();
+    EXPECT_NE(pane().find("INNER"), std::string::npos);
+    send("Escape");
+    ASSERT_TRUE(wait_row(2, "Directory: C:\\*.*")) << pane();
+    // The selection is on SUB again: Enter goes back into it.
+    send("Enter");
+    EXPECT_TRUE(wait_row(2, "C:\\SUB\\*.*")) << pane();
+}
+
+TEST_F(DravTmux, BackslashGoesToTheRoot) {
+    start("'C:\\SUB\\INNER'");
+    ASSERT_TRUE(wait_row(2, "C:\\SUB\\INNER\\*.*")) << pane();
+    send("'\\'");
+    EXPECT_TRUE(wait_row(2, "Directory: C:\\*.*")) << pane();
+}
+
+TEST_F(DravTmux, MarkingWithPlusTabWildcardAndMarkAll) {
+    start();
+    send("A");  // a.txt
+    send("+");  // marks it and moves on
+    send("B");
+    send("Tab");
+    ASSERT_TRUE(wait_row(2, " 2 tagged (300 bytes) ")) << pane();
+    EXPECT_TRUE(marked("a       .txt")) << pane();
+    EXPECT_TRUE(marked("b       .txt")) << pane();
+    send("M-w");
+    ASSERT_TRUE(wait_text("mark what?")) << pane();
+    send_literal("*.DOC");
+    send("Enter");
+    ASSERT_TRUE(wait_row(2, " 3 tagged (600 bytes) ")) << pane();
+    EXPECT_TRUE(marked("c       .doc")) << pane();
+    EXPECT_FALSE(marked("d       .txt")) << pane();
+    send("=");
+    ASSERT_TRUE(wait_row(2, " 4 tagged (1000 bytes) ")) << pane();
+    EXPECT_FALSE(marked("<dir>")) << pane();  // directories are never marked
+}
+
+TEST_F(DravTmux, AltUOpensTheMainMenu) {
+    start();
+    send("M-u");
+    ASSERT_TRUE(wait_text("main menu")) << pane();
+    std::string screen = pane();
+    for (const char* label : {"View file             @V", "Archive create/view", "Delete file(s)       Del", "Other menu",
+                              "Command line           *"})
+        EXPECT_NE(screen.find(label), std::string::npos) << label << "\n" << screen;
+    send("Escape");
+    EXPECT_TRUE(wait_for([this] { return pane().find("main menu") == std::string::npos; })) << pane();
+}
+
+TEST_F(DravTmux, ExitGivesTheTerminalBackAndLeavesTheStartDirectory) {
+    start("'C:\\SUB'", "echo BEFORE-MARKER");
+    ASSERT_TRUE(wait_row(2, "C:\\SUB\\*.*")) << pane();
+    send("M-x");
+    ASSERT_TRUE(wait_text("AFTER-0")) << pane();
+    std::string screen = pane();
+    EXPECT_NE(screen.find("BEFORE-MARKER"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Directory:"), std::string::npos) << screen;
+    std::ifstream last(root + "/lastdir");
+    std::string where;
+    std::getline(last, where);
+    EXPECT_EQ(where, root + "/c");  // Exit: where drav was started
+}
+
+TEST_F(DravTmux, QuitLeavesTheDirectoryShown) {
+    start("'C:\\SUB'");
+    ASSERT_TRUE(wait_row(2, "C:\\SUB\\*.*")) << pane();
+    send("M-q");
+    ASSERT_TRUE(wait_text("AFTER-0")) << pane();
+    std::ifstream last(root + "/lastdir");
+    std::string where;
+    std::getline(last, where);
+    EXPECT_EQ(where, root + "/c/SUB");
+}
+
+TEST_F(DravTmux, ResizeRepaints) {
+    start();
+    run(tmux + " resize-window -t e2e -x 60 -y 20");
+    ASSERT_TRUE(wait_for([this] { return pane().find("bytes free") == std::string::npos; })) << pane();
+    run(tmux + " resize-window -t e2e -x 80 -y 25");
+    EXPECT_TRUE(wait_row(25, "bytes free")) << pane();
+    EXPECT_TRUE(wait_row(1, "Exit  Quit")) << pane();
+    EXPECT_TRUE(wait_row(2, "Directory: C:\\*.*")) << pane();
+}
+
+}  // namespace
