@@ -58,6 +58,21 @@ zip -q -X -P secret "$z/encrypted.zip" A.TXT
 zip -q -X "$z/encrypted.zip" README
 # A UTF-8 name.
 zip -q -X "$z/utf8.zip" 'café.txt'
+# A DOS name with the full name in a Unicode path extra field (0x7075),
+# as PKZIP for Windows writes a name that CP437 cannot hold: "euro_.txt"
+# stored, "euro\u20ac.txt" in the field.
+python3 - "$z/unicode_path.zip" <<'PY'
+import struct, sys, zipfile, zlib
+dos_name = b"euro_.txt"
+utf8_name = "euro\u20ac.txt".encode()
+extra = struct.pack("<HHBI", 0x7075, 5 + len(utf8_name), 1, zlib.crc32(dos_name)) + utf8_name
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    info = zipfile.ZipInfo(dos_name.decode(), (2001, 2, 3, 4, 5, 6))
+    info.create_system = 0
+    info.external_attr = 0x20
+    info.extra = extra
+    z.writestr(info, b"euro\n")
+PY
 # Zip64 records, forced on small input.
 zip -q -X -fz "$z/zip64.zip" A.TXT DATA.BIN
 # Written as a DOS host writes it: DOS attribute bytes (hidden, system,

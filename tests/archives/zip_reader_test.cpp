@@ -65,7 +65,7 @@ uint8_t expected_attributes(const ZipinfoLine& z) {
 }
 
 TEST(ZipReader, AgreesWithTheArchiver) {
-    for (const char* name : {"basic", "extra", "encrypted", "utf8", "zip64", "streamed", "dosattr"}) {
+    for (const char* name : {"basic", "extra", "encrypted", "utf8", "unicode_path", "zip64", "streamed", "dosattr"}) {
         SCOPED_TRACE(name);
         auto expected = read_zipinfo(fixture(std::string("zip/") + name + ".txt"));
         auto got = list_archive(KIND_ZIP, fixture(std::string("zip/") + name + ".zip"));
@@ -126,6 +126,12 @@ TEST(ZipReader, MemberDetails) {
     auto utf8 = list_archive(KIND_ZIP, fixture("zip/utf8.zip"));
     ASSERT_EQ(utf8.members.size(), 1u);
     EXPECT_EQ(utf8.members[0].name, "caf\xc3\xa9.txt");
+
+    // A DOS name with the full name in a Unicode path field.
+    auto unicode_path = list_archive(KIND_ZIP, fixture("zip/unicode_path.zip"));
+    ASSERT_EQ(unicode_path.members.size(), 1u);
+    EXPECT_EQ(unicode_path.members[0].name, "euro\xe2\x82\xac.txt");
+    EXPECT_EQ(unicode_path.members[0].stored_name, "euro_.txt");
 }
 
 TEST(ZipReader, EndRecordInsideTheArchiveCommentWins) {
