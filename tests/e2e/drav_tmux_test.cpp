@@ -209,6 +209,18 @@ TEST_F(DravTmux, QuitLeavesTheDirectoryShown) {
     EXPECT_EQ(where, root + "/c/SUB");
 }
 
+// tools/drav.sh: the shell function leaves the calling shell where Quit was given.
+TEST_F(DravTmux, ShellFunctionChangesToTheDirectoryLeft) {
+    std::string bin = std::filesystem::path(drav).parent_path();
+    std::string script = ". '" + std::string(DRAV_SOURCE_DIR) + "/tools/drav.sh' && cd '" + root + "/c' && PATH='" + bin +
+                         "':$PATH TERM=screen DRAV='" + root + "/cfg' DRAV_DRIVES='C=" + root +
+                         "/c' drav 'C:\\SUB\\INNER'; echo \"NOW-IN-$PWD\"; sleep 600";
+    run(tmux + " respawn-pane -k -t e2e \"sh -c '" + escape(script) + "'\"");
+    ASSERT_TRUE(wait_row(25, "bytes free")) << pane();
+    send("M-q");
+    EXPECT_TRUE(wait_text("NOW-IN-" + root + "/c/SUB/INNER")) << pane();
+}
+
 TEST_F(DravTmux, ResizeRepaints) {
     start();
     run(tmux + " resize-window -t e2e -x 60 -y 20");
