@@ -42,10 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int calls = 0;
     int rc = pair.find_first(platform(), status, input_path(), "*.*", block, 255);
     while (rc == 0 && ++calls < cap) {
-        // What a member delivers is valid UTF-8, and its description fits
-        // the 29 characters of the panel's field.
+        // What a member delivers is valid UTF-8 without NULs, and its
+        // description fits the 29 characters of the panel's field.
         const drav::MemberData& m = block.member;
         if (!drav::is_valid_utf8(m.name) || !drav::is_valid_utf8(m.description)) __builtin_trap();
+        if (m.name.find('\0') != std::string::npos) __builtin_trap();
         size_t chars = 0;
         for (unsigned char c : m.description) chars += (c & 0xC0) != 0x80;
         if (chars > 29) __builtin_trap();

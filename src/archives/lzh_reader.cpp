@@ -38,6 +38,7 @@
 // host ('U') the permission header holds the mode.
 #include "archives/lzh_reader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "archives/archive_input.h"
@@ -197,6 +198,7 @@ uint16_t read_header(Platform& p, FindBlock& block) {
     // The stored path: directory header + file name, or the base header's
     // name; a directory member may have only the directory part.
     std::string stored = x.directory_name + (x.has_file_name ? x.file_name : x.name);
+    stored.resize(std::min(stored.size(), stored.find('\0')));  // a NUL ends the name
     bool host_text = x.os == 'U';
     MemberData& m = block.member;
     m.stored_name = stored;

@@ -270,6 +270,8 @@ int zip_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     uint16_t flags = le16(h + 8);
     uint32_t external = le32(h + 38);
     auto raw_name = std::string_view(reinterpret_cast<const char*>(h + header_size), name_length);
+    // The name is a C string to everything that uses it; a NUL ends it.
+    auto c_name = raw_name.substr(0, raw_name.find('\0'));
     auto raw_comment = std::string_view(
         reinterpret_cast<const char*>(h + header_size + name_length + extra_length), comment_length);
     ExtraFields extra;
@@ -281,12 +283,12 @@ int zip_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     bool utf8 = (flags & 0x0800) != 0;
     bool host_text = utf8 || host_has_unix_mode(host);
     std::string full_name = extra.has_unicode_name ? std::string(extra.unicode_name)
-                                                   : stored_text_to_utf8(raw_name, host_text);
+                                                   : stored_text_to_utf8(c_name, host_text);
 
     MemberData& m = block.member;
     m.stored_name.assign(raw_name);
     m.name = std::string(last_path_part(full_name, "/"));
-    bool directory_name = !raw_name.empty() && raw_name.back() == '/';
+    bool directory_name = !c_name.empty() && c_name.back() == '/';
     if (host_has_dos_attributes(host)) {
         z.attribute = static_cast<uint8_t>(external & 0xFF);
     } else if (host_has_unix_mode(host) && (external >> 16) != 0) {
@@ -301,7 +303,7 @@ int zip_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     z.packed_size = extra.packed_size;
     z.flag = static_cast<uint8_t>(flags & 0xFF);
     // The fixed fields keep the stored bytes, cut as the DOS panel cut them.
-    copy_field(z.name, sizeof z.name, raw_name.substr(raw_name.rfind('/') + 1), sizeof z.name);
+    copy_field(z.name, sizeof z.name, c_name.substr(c_name.rfind('/') + 1), sizeof z.name);
     copy_field(z.comment, sizeof z.comment, raw_comment.substr(0, raw_comment.find('\0')), 29);
 
     m.attribute = z.attribute;
