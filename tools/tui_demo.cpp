@@ -30,7 +30,7 @@ void draw_background(Tui& t) {
     set_attribute(t, colour(t, COLOUR_OTHER));
     clear_window(t);
     set_attribute(t, colour(t, COLOUR_STATUS_HIGHLIGHT));
-    put_clipped(t, "DRAV tui demo   M menu   P prompt   E error box   F10 quit");
+    put_clipped(t, "DRAV tui demo   M menu   P prompt   E error box   S user screen   F10 quit");
     clear_to_eol(t);
 
     ScreenWindow w;  // left open: the demo's backdrop
@@ -99,6 +99,12 @@ int main() {
             std::string text = "abc";
             int r = input_prompt(t, "name", text, 20);
             report(t, format_message("PROMPT result=%d text=[%s]", r, text.c_str()));
+        } else if (k == 'S') {
+            // The user's screen (the terminal's normal screen) until a key.
+            console->show_user_screen(true);
+            read_key(t);
+            console->show_user_screen(false);
+            report(t, "USER SCREEN CLOSED");
         } else if (k == 'E') {
             error_box(t, "Invalid Directory");
             report(t, "ERROR BOX CLOSED");

@@ -145,6 +145,16 @@ TEST_F(TmuxDemo, MenuPromptAndExit) {
     EXPECT_EQ(pane().find("DRAV tui demo"), std::string::npos) << pane();
 }
 
+TEST_F(TmuxDemo, UserScreenSwapsOutAndBack) {
+    run(tmux + " send-keys -t demo S");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline && pane().find("DRAV tui demo") != std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(pane().find("DRAV tui demo"), std::string::npos) << pane();
+    expect_report("x", "USER SCREEN CLOSED");
+    EXPECT_NE(pane().find("┌─┤Box├────"), std::string::npos) << pane();  // repainted
+}
+
 TEST_F(TmuxDemo, CtrlBreakFromOutsideAndFromTheKeyboard) {
     run("kill -INT " + demo_pid());
     EXPECT_TRUE(wait_for("BREAK")) << pane();

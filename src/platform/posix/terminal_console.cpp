@@ -143,6 +143,23 @@ private:
     KeyDecoder decoder_;
     std::deque<ConsoleEvent> events_;
     uint32_t last_input_ms_ = 0;
+    termios raw_modes_{};
+    bool have_raw_modes_ = false;
+
+    // While the user's screen is shown the terminal has the user's own modes,
+    // for the programs run there; a read for a key in that time switches to
+    // raw input just for the read.
+    struct RawInput {
+        explicit RawInput(TerminalConsole& c)
+            : console(c), active(c.user_screen_ && c.have_raw_modes_ && signal_state.have_user_modes) {
+            if (active) ::tcsetattr(c.options_.input_fd, TCSANOW, &c.raw_modes_);
+        }
+        ~RawInput() {
+            if (active) ::tcsetattr(console.options_.input_fd, TCSANOW, &signal_state.user_modes);
+        }
+        TerminalConsole& console;
+        bool active;
+    };
 };
 
 bool TerminalConsole::start() {
@@ -182,6 +199,8 @@ bool TerminalConsole::start() {
         modes.c_cc[VTIME] = 0;
         ::tcsetattr(in_fd, TCSANOW, &modes);
         def_prog_mode();
+        raw_modes_ = modes;
+        have_raw_modes_ = true;
     }
 
     if (has_colors()) {
@@ -368,6 +387,7 @@ constexpr uint32_t ESC_DELAY_MS = 40;
 
 bool TerminalConsole::next_event(ConsoleEvent& event) {
     if (events_.empty()) {
+        RawInput raw(*this);
         handle_signals();
         read_input();
         decode(false);
@@ -380,6 +400,7 @@ bool TerminalConsole::next_event(ConsoleEvent& event) {
 }
 
 bool TerminalConsole::wait_event(int timeout_ms) {
+    RawInput raw(*this);
     uint32_t start = monotonic_ms();
     for (;;) {
         if (!events_.empty()) return true;
