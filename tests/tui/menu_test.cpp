@@ -233,6 +233,12 @@ TEST_F(MenuBarTest, DrawingAndKeys) {
     EXPECT_EQ(text(15, 1, 22), "Directory  Drive  Exit");
     EXPECT_EQ(attr(23, 1), bar.hot);  // the y
     EXPECT_EQ(attr(15, 1), bar.normal);
+    bar.current = 0;
+    draw_menu_bar(tui, bar, true);  // the selected bar item shows no hot character
+    EXPECT_EQ(attr(23, 1), bar.bar);
+    EXPECT_EQ(attr(15, 1), bar.bar);
+    EXPECT_EQ(attr(24, 1), bar.normal);  // the spacing
+    EXPECT_EQ(attr(26, 1), bar.hot);     // D of the other item
 
     bar.current = 0;
     console.push_key(KEY_LEFT);   // wraps to the last

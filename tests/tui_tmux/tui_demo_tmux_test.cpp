@@ -145,6 +145,16 @@ TEST_F(TmuxDemo, MenuPromptAndExit) {
     EXPECT_EQ(pane().find("DRAV tui demo"), std::string::npos) << pane();
 }
 
+// Attribute bytes in CGA colour order come out as ANSI colours: 0x4E
+// (yellow on red) for the title, 0x1A (light green on blue) for the frame,
+// 0x8F (the pointer: white on bright black) in the top-left cell.
+TEST_F(TmuxDemo, AttributesBecomeTheRightColours) {
+    std::string screen = run(tmux + " capture-pane -e -p -t demo");
+    EXPECT_NE(screen.find("\x1b[93m\x1b[41mRAV tui demo"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\x1b[92m\x1b[44m┌─┤Box├"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\x1b[97m\x1b[100m♦"), std::string::npos) << screen;
+}
+
 TEST_F(TmuxDemo, UserScreenSwapsOutAndBack) {
     run(tmux + " send-keys -t demo S");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
