@@ -1,6 +1,14 @@
 // The state of the text user interface, in one struct that the shell owns
 // and passes by reference: the console, the text layer, the mouse, and the
 // few flags the boxes and menus share.
+//
+// Use: make a console (make_terminal_console, or a HeadlessConsole in tests),
+// a Tui over it and the configuration, set help_path (default_help_path),
+// idle (the clock) and the out-of-memory hooks, then mouse_reset when the
+// mouse option is on. Drawing goes into the console's cell buffer; the
+// terminal is brought up to date whenever input is waited for
+// (wait_for_input), and by console.flush() where a long operation shows
+// progress without waiting.
 #pragma once
 
 #include <cstdint>
