@@ -422,7 +422,7 @@ bool TerminalConsole::wait_event(int timeout_ms) {
             handle_signals();
             if (signal_state.broken) return false;  // let the caller see Ctrl+Break
         }
-        if (ready == 0 && decoder_.pending()) {
+        if (ready == 0 && decoder_.pending() && monotonic_ms() - last_input_ms_ >= ESC_DELAY_MS) {
             decode(true);
             if (!events_.empty()) return true;
         }
