@@ -57,6 +57,8 @@ int App::open(Console& console, const std::vector<std::string>& args) {
     set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
     clear_window(t);
     goto_xy(t, 10, 7);
+    // The cell screen starts with no shape of its own: it is the user's.
+    set_cursor_shape(t, console.user_cursor_shape());
     swap_cursor_shape(t, CURSOR_HIDDEN);
     char banner[32];
     std::snprintf(banner, sizeof banner, "%s %s", PRODUCT, VERSION);

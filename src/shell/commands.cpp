@@ -51,7 +51,7 @@ int drive_command(AppState& app) {
     char letter = 0;
     if (select_drive(*app.tui, letter, [&app](KeyCode k) { return main_menu_fallback(app, k); }) != 1) return 2;
     if (!drive_ready(app, letter - 'A')) {
-        error_box(*app.tui, "Invalid drive, please select new drive");
+        if (app.ui.error_box) app.ui.error_box("Invalid drive, please select new drive");
         return 1;
     }
     change_drive(app, letter);

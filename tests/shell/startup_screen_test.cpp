@@ -1,0 +1,61 @@
+// Start-up with the screen, the drive commands and the debug window.
+#include "shell_fixture.h"
+
+namespace drav::test {
+namespace {
+
+TEST_F(ShellTest, DamagedConfigurationEndsWithStatusZeroAfterItsBox) {
+    drives.make_dir("cfg");
+    drives.write_file("cfg/drav.cfg", "too short");
+    setenv("DRAV", drives.host("cfg").c_str(), 1);
+    app = std::make_unique<App>(drives.platform());
+    ASSERT_EQ(start_checks(app->state, {}, stdout, stderr).result, StartResult::run);
+    console.push_key(KEY_ENTER);  // closes the box
+    EXPECT_EQ(app->open(console, {}), EXIT_OK);
+    EXPECT_EQ(drives.read_file("cfg/drav.cfg"), "too short");  // nothing overwritten
+}
+
+TEST_F(ShellTest, BannerThenPanelCoversIt) {
+    start();
+    EXPECT_EQ(row(7).find("DRAV v1.60"), std::string::npos);  // the panel covers the banner
+    EXPECT_EQ(console.screen().cursor_shape, CURSOR_HIDDEN);
+    app->close();
+    EXPECT_EQ(console.screen().cursor_shape, console.user_cursor_shape());
+}
+
+TEST_F(ShellTest, DriveCommandChangesDriveAndRefusesAnUnmappedOne) {
+    drives.write_file("d/ON_D.TXT", "d");
+    start();
+    std::vector<std::string> errors;
+    state().ui.error_box = [&errors](const std::string& text) { errors.push_back(text); };
+    keys({alt_letter('D'), 'D'});
+    EXPECT_EQ(current_directory(), "D:\\");
+    EXPECT_GE(index_of("ON_D.TXT"), 0);
+    EXPECT_TRUE(errors.empty());
+    keys({alt_letter('D'), 'A'});  // A: is offered but not mapped
+    EXPECT_EQ(current_directory(), "D:\\");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Invalid drive, please select new drive");
+}
+
+TEST_F(ShellTest, DebugWindowShowsTheHostFigures) {
+    start();
+    std::string window;
+    on_idle = [&] {
+        if (window.empty() && row(7).find("Debug") != std::string::npos)
+            for (int r = 7; r <= 17; ++r) window += row(r).substr(19, 41) + "\n";
+    };
+    console.push_key(KEY_SHIFT_TAB);
+    console.push_delay(2000);
+    keys({'x'});
+    EXPECT_NE(window.find(" last compilation: "), std::string::npos) << window;
+    EXPECT_NE(window.find(" model : "), std::string::npos) << window;
+    EXPECT_NE(window.find(" coreleft()  = "), std::string::npos) << window;
+    EXPECT_NE(window.find(" errno : "), std::string::npos) << window;
+    EXPECT_NE(window.find(" doserrno : "), std::string::npos) << window;
+    EXPECT_NE(window.find(" heapcheck : good"), std::string::npos) << window;
+    EXPECT_EQ(row(7).find("Debug"), std::string::npos);  // closed again
+}
+
+}  // namespace
+}  // namespace drav::test
