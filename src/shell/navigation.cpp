@@ -187,10 +187,21 @@ void quick_search(AppState& app, KeyCode key) {
     if (key == 0 || key > 0xFF || count == 0 || l.selected < 0 || l.selected >= count) return;
     char wanted = static_cast<char>(key);
     if (wanted >= 'a' && wanted <= 'z') wanted = static_cast<char>(wanted - 'a' + 'A');
+    // Archive members are compared exactly, so lower-case member names are
+    // not found by letter. Directory entries on DOS were always upper case;
+    // host names keep their case, so there the first letter is compared
+    // without case, which finds what the DOS listing would have found.
+    bool any_case = panel.archive_kind == KIND_DIRECTORY;
+    auto begins_with_key = [&](const std::string& name) {
+        if (name.empty()) return false;
+        char first = name[0];
+        if (any_case && first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+        return first == wanted;
+    };
     int i = l.selected;
     do {
         i = i + 1 < count ? i + 1 : 0;
-    } while (i != l.selected && (panel.entries[i].name.empty() || panel.entries[i].name[0] != wanted));
+    } while (i != l.selected && !begins_with_key(panel.entries[i].name));
     if (i == l.selected) return;
 
     int top = l.top;

@@ -104,7 +104,9 @@ TEST_F(ShellTest, MenusHoldExactlyTheirItems) {
     // The pull-downs are as wide as their labels.
     for (const MenuTable& table : menu_tables())
         for (const MenuRow& row : table.rows)
-            if (table.menu != &ShellMenus::menu_bar) EXPECT_LE(label_width(row.label), table.shape.width + 1) << row.label;
+            if (table.menu != &ShellMenus::menu_bar) {
+                EXPECT_LE(label_width(row.label), table.shape.width + 1) << row.label;
+            }
 }
 
 TEST(ShellMenus, EveryHelpKeyHasAText) {

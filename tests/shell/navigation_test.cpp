@@ -60,23 +60,47 @@ TEST_F(ShellTest, AltGWorksAsAltY) {
     EXPECT_EQ(runs, 2);
 }
 
-TEST_F(ShellTest, QuickSearchWrapsAndMatchesTheTypedLetterExactly) {
-    // Sorted: APPLE MANGO MAX melon ZEBRA. The key is upper-cased, the names
-    // are compared as they are, so "melon" is never found by M.
+TEST_F(ShellTest, QuickSearchWrapsAndIgnoresCaseInADirectory) {
+    // Sorted: APPLE MANGO MAX melon ZEBRA. Host names keep their case; in a
+    // directory the first letter matches without case, as DOS names did.
     for (const char* name : {"MANGO.TXT", "APPLE.TXT", "MAX.TXT", "melon.txt", "ZEBRA.TXT"}) drives.write_file(std::string("c/") + name, "x");
     start();
     key(alt_digit(1));  // sorted by name
     ASSERT_EQ(select_by_name(state().panel, "MAX.TXT"), 1);
-    key('m');  // read as 'M': the next name beginning with "M", wrapping to the top
-    EXPECT_EQ(selected_name(), "MANGO.TXT");
-    key('M');
-    EXPECT_EQ(selected_name(), "MAX.TXT");
-    key('Q');  // no entry begins with Q: nothing moves
-    EXPECT_EQ(selected_name(), "MAX.TXT");
-    key(KEY_BACKSPACE);
-    EXPECT_EQ(selected_name(), "MAX.TXT");
-    key('Z');
-    EXPECT_EQ(selected_name(), "ZEBRA.TXT");
+    struct Step {
+        KeyCode key;
+        const char* selected;
+    } steps[] = {
+        {'m', "melon.txt"},  // the next M after the selection (the key is read upper-cased)
+        {'M', "MANGO.TXT"},  // wrapping from the bottom to the top
+        {'M', "MAX.TXT"},
+        {'Q', "MAX.TXT"},    // nothing begins with Q: nothing moves
+        {KEY_BACKSPACE, "MAX.TXT"},
+        {'Z', "ZEBRA.TXT"},
+    };
+    for (const Step& s : steps) {
+        key(s.key);
+        EXPECT_EQ(selected_name(), s.selected) << "after " << s.key;
+    }
+}
+
+TEST_F(ShellTest, QuickSearchInAnArchiveMatchesTheCaseExactly) {
+    drives.write_file("c/in/alpha.txt", "a");
+    drives.write_file("c/in/Beta.txt", "b");
+    drives.write_file("c/in/bravo.txt", "b");
+    std::string cmd = "cd '" + drives.host("c/in") + "' && zip -q ../MEMBERS.ZIP alpha.txt Beta.txt bravo.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    start();
+    ASSERT_EQ(select_by_name(state().panel, "MEMBERS.ZIP"), 1);
+    key(KEY_ENTER);
+    ASSERT_EQ(state().panel.archive_kind, KIND_ZIP);
+    key(KEY_HOME);
+    key('B');
+    EXPECT_EQ(selected_name(), "Beta.txt");
+    key('B');  // "bravo.txt" begins with a lower-case b: never found
+    EXPECT_EQ(selected_name(), "Beta.txt");
+    key('A');
+    EXPECT_EQ(selected_name(), "Beta.txt");
 }
 
 TEST_F(ShellTest, ListMovementKeys) {
