@@ -175,8 +175,8 @@ TEST(Drives, TableFromTheEnvironment) {
     TempDrives td({{'C', "c"}, {'M', "m"}});
     const char* old = getenv("DRAV_DRIVES");
     std::string saved = old ? old : "";
-    std::string spec = "M=" + td.host("m") + ";A=" + td.host("none") + ":removable";
-    setenv("DRAV_DRIVES", spec.c_str(), 1);
+    std::string table = "M=" + td.host("m") + ";A=" + td.host("none") + ":removable";
+    setenv("DRAV_DRIVES", table.c_str(), 1);
     auto p = make_posix_platform();
     if (old) setenv("DRAV_DRIVES", saved.c_str(), 1);
     else unsetenv("DRAV_DRIVES");

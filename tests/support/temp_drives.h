@@ -20,6 +20,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,7 @@
 
 namespace drav::test {
 
-struct TempDriveSpec {
+struct TempDrive {
     char letter = 'C';
     std::string dir;          // below the temporary root
     bool removable = false;
@@ -36,13 +38,13 @@ struct TempDriveSpec {
 
 class TempDrives {
 public:
-    explicit TempDrives(std::vector<TempDriveSpec> specs = {{'C', "c"}, {'D', "d"}}) : specs_(std::move(specs)) {
+    explicit TempDrives(std::vector<TempDrive> layout = {{'C', "c"}, {'D', "d"}}) : layout_(std::move(layout)) {
         const char* tmp = getenv("TMPDIR");
         std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/drav-test-XXXXXX";
         if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
         root_ = templ;
-        for (const auto& s : specs_)
-            if (s.create) make_dir(s.dir);
+        for (const auto& d : layout_)
+            if (d.create) make_dir(d.dir);
         remake_platform();
     }
     ~TempDrives() {
@@ -66,9 +68,9 @@ public:
     Platform& remake_platform(const std::string& start = "") {
         platform_.reset();
         std::vector<DriveMapping> table;
-        for (const auto& s : specs_)
-            table.push_back(DriveMapping{s.letter - 'A', host(s.dir), s.removable});
-        std::string cwd = host(start.empty() ? specs_.front().dir : start);
+        for (const auto& d : layout_)
+            table.push_back(DriveMapping{d.letter - 'A', host(d.dir), d.removable});
+        std::string cwd = host(start.empty() ? layout_.front().dir : start);
         if (chdir(cwd.c_str()) != 0 && chdir(root_.c_str()) != 0) {}
         platform_ = make_posix_platform(std::move(table));
         return *platform_;
@@ -97,7 +99,7 @@ public:
     }
 
 private:
-    std::vector<TempDriveSpec> specs_;
+    std::vector<TempDrive> layout_;
     std::string root_;
     std::unique_ptr<Platform> platform_;
 };

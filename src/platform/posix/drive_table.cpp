@@ -22,7 +22,7 @@ const std::string removable_suffix = ":removable";
 
 }  // namespace
 
-std::vector<DriveMapping> parse_drive_table(const std::string& spec, const std::string& home) {
+std::vector<DriveMapping> parse_drive_table(const std::string& text, const std::string& home) {
     std::vector<DriveMapping> table;
     auto put = [&table](DriveMapping m) {
         for (auto& old : table) {
@@ -35,10 +35,10 @@ std::vector<DriveMapping> parse_drive_table(const std::string& spec, const std::
     };
 
     size_t pos = 0;
-    while (pos <= spec.size() && !spec.empty()) {
-        size_t end = spec.find(';', pos);
-        if (end == std::string::npos) end = spec.size();
-        std::string item = spec.substr(pos, end - pos);
+    while (pos < text.size()) {
+        size_t end = text.find(';', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string item = text.substr(pos, end - pos);
         pos = end + 1;
         // Entries that do not have the form "X=/absolute" are ignored.
         if (item.size() < 3 || item[1] != '=' || !std::isalpha(static_cast<unsigned char>(item[0])))
@@ -55,7 +55,6 @@ std::vector<DriveMapping> parse_drive_table(const std::string& spec, const std::
         if (root.empty() || root[0] != '/') continue;
         m.root = tidy_root(root);
         put(m);
-        if (end == spec.size()) break;
     }
     if (!table.empty()) return table;
 

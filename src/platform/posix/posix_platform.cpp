@@ -56,9 +56,9 @@ std::unique_ptr<Platform> make_posix_platform(std::vector<DriveMapping> drives) 
 }
 
 std::unique_ptr<Platform> make_posix_platform() {
-    const char* spec = std::getenv("DRAV_DRIVES");
+    const char* table = std::getenv("DRAV_DRIVES");
     const char* home = std::getenv("HOME");
-    return make_posix_platform(parse_drive_table(spec ? spec : "", home ? home : ""));
+    return make_posix_platform(parse_drive_table(table ? table : "", home ? home : ""));
 }
 
 // ---- errors ---------------------------------------------------------------------
