@@ -26,6 +26,7 @@
 
 #include "platform/posix/dos_names.h"
 #include "platform/posix/dos_xattr.h"
+#include "platform/posix/host_time.h"
 #include "platform/posix/posix_platform_impl.h"
 
 namespace drav {
@@ -161,22 +162,6 @@ EntryFacts facts_of(DosSearch& s, size_t i) {
     return s.facts[i];
 }
 
-void pack_mtime(time_t t, DosFindRecord& rec) {
-    struct tm tm {};
-    localtime_r(&t, &tm);
-    int year = tm.tm_year + 1900;
-    if (year < 1980) {
-        rec.date = pack_dos_date(1980, 1, 1);
-        rec.time = 0;
-    } else if (year > 2107) {
-        rec.date = pack_dos_date(2107, 12, 31);
-        rec.time = pack_dos_time(23, 59, 58);
-    } else {
-        rec.date = pack_dos_date(year, tm.tm_mon + 1, tm.tm_mday);
-        rec.time = pack_dos_time(tm.tm_hour, tm.tm_min, tm.tm_sec);
-    }
-}
-
 // A regular file the searching user may run, by the permission bits.
 bool may_run(const DosSearch& s, const EntryFacts& f) {
     if (!S_ISREG(f.mode)) return false;
@@ -234,7 +219,7 @@ int deliver_next(DosSearch& s, DosFindRecord& rec) {
         rec.attribute = a;
         rec.size = f.size;
         rec.executable = may_run(s, f);
-        pack_mtime(f.mtime, rec);
+        pack_host_time(f.mtime, rec.time, rec.date);
         return 0;
     }
     return DOS_NO_MORE_FILES;

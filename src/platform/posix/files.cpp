@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/posix/dos_xattr.h"
+#include "platform/posix/host_time.h"
 #include "platform/posix/posix_platform_impl.h"
 
 namespace drav {
@@ -147,37 +148,16 @@ int PosixPlatform::close_file(FileHandle h) {
 int PosixPlatform::file_time(FileHandle h, uint16_t& time, uint16_t& date) {
     struct stat st;
     if (fstat(h, &st) != 0) return fail_errno(errno);
-    struct tm tm {};
-    time_t t = st.st_mtim.tv_sec;
-    localtime_r(&t, &tm);
-    int year = tm.tm_year + 1900;
-    if (year < 1980) {
-        time = 0;
-        date = pack_dos_date(1980, 1, 1);
-    } else if (year > 2107) {
-        time = pack_dos_time(23, 59, 58);
-        date = pack_dos_date(2107, 12, 31);
-    } else {
-        time = pack_dos_time(tm.tm_hour, tm.tm_min, tm.tm_sec);
-        date = pack_dos_date(year, tm.tm_mon + 1, tm.tm_mday);
-    }
+    pack_host_time(st.st_mtim.tv_sec, time, date);
     return 0;
 }
 
 int PosixPlatform::set_file_time(FileHandle h, uint16_t time, uint16_t date) {
-    struct tm tm {};
-    tm.tm_year = (date >> 9) + 80;
-    tm.tm_mon = ((date >> 5) & 15) - 1;
-    tm.tm_mday = date & 31;
-    tm.tm_hour = time >> 11;
-    tm.tm_min = (time >> 5) & 63;
-    tm.tm_sec = (time & 31) * 2;
-    tm.tm_isdst = -1;
-    time_t t = mktime(&tm);
+    time_t t = unpack_dos_time(time, date);
     if (t == static_cast<time_t>(-1)) return fail(DOS_INVALID_FUNCTION);
     struct timespec ts[2];
     ts[0].tv_sec = 0;
-    ts[0].tv_nsec = UTIME_OMIT;
+    ts[0].tv_nsec = UTIME_OMIT;  // the access time stays
     ts[1].tv_sec = t;
     ts[1].tv_nsec = 0;
     if (futimens(h, ts) != 0) return fail_errno(errno);
@@ -207,7 +187,8 @@ int PosixPlatform::rename_file(const std::string& from, const std::string& to) {
         // The target name exists, unless it is the source itself under
         // another letter case: then the rename changes the case.
         if (!same_entry(a.host, b.host)) return fail(DOS_ACCESS_DENIED);
-        std::string given = to.substr(to.find_last_of("\\/:") == std::string::npos ? 0 : to.find_last_of("\\/:") + 1);
+        size_t cut = to.find_last_of("\\/:");
+        std::string given = cut == std::string::npos ? to : to.substr(cut + 1);
         if (given.empty() || given == b.components.back()) return 0;
         target = b.host.substr(0, b.host.size() - b.components.back().size()) + given;
         if (rename(a.host.c_str(), target.c_str()) != 0) return fail_errno(errno);
