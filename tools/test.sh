@@ -9,7 +9,9 @@ ninja -C "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$build" && ctest --output-on-failure -j2)
-# A few seconds of each fuzzer over the committed corpus.
-if [ -x "$top/fuzz/smoke.sh" ]; then
-    "$top/fuzz/smoke.sh" "$top/build-fuzz"
-fi
+# A few seconds of each fuzzer over the committed corpus (libFuzzer needs clang).
+fuzz_build="$top/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DDRAV_FUZZ=ON -DDRAV_SANITIZE=ON \
+    -DDRAV_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$fuzz_build" fuzz_zip fuzz_lzh fuzz_arc fuzz_arj fuzz_sfx
+"$top/fuzz/smoke.sh" "$fuzz_build"

@@ -226,6 +226,7 @@ void read_extra(ByteCursor extra, uint32_t size32, uint32_t packed32, std::strin
             uint8_t version = data.u8();
             uint32_t crc = data.u32();
             std::string_view name = data.text(length - 5);
+            name = name.substr(0, name.find('\0'));  // a NUL ends this name too
             if (version == 1 && crc == crc32(stored_name) && is_valid_utf8(name)) {
                 out.has_unicode_name = true;
                 out.unicode_name = name;

@@ -132,6 +132,11 @@ TEST(ZipReader, MemberDetails) {
     ASSERT_EQ(unicode_path.members.size(), 1u);
     EXPECT_EQ(unicode_path.members[0].name, "euro\xe2\x82\xac.txt");
     EXPECT_EQ(unicode_path.members[0].stored_name, "euro_.txt");
+
+    // A NUL inside the Unicode path field ends the name there (found by fuzzing).
+    auto nul_path = list_archive(KIND_ZIP, fixture("zip/unicode_path_nul.zip"));
+    ASSERT_EQ(nul_path.members.size(), 1u);
+    EXPECT_EQ(nul_path.members[0].name.find('\0'), std::string::npos);
 }
 
 TEST(ZipReader, EndRecordInsideTheArchiveCommentWins) {
