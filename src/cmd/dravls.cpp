@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archives/wildcard.h"
@@ -26,11 +27,11 @@ constexpr size_t SCREEN_WIDTH = 80;
 
 struct Output {
     std::string buffer;
-    void line(const std::string& cells, size_t width) {
-        std::string row = cells.substr(0, width);
-        size_t end = row.find_last_not_of(' ');
-        row.resize(end == std::string::npos ? 0 : end + 1);
-        buffer += cp437_to_utf8(row);
+    // One screen row: at most width cells, trailing blanks dropped.
+    void line(std::string_view cells, size_t width) {
+        cells = cells.substr(0, width);
+        size_t end = cells.find_last_not_of(' ');
+        append_cp437_as_utf8(buffer, cells.substr(0, end == std::string_view::npos ? 0 : end + 1));
         buffer += '\n';
         if (buffer.size() > (1u << 20)) flush();
     }
@@ -101,7 +102,10 @@ int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output
 
     p.current_directory(0, panel.panel_directory);
     out.line(plain_text(location_line(app)), SCREEN_WIDTH);
-    for (const ListingLine& line : panel.lines) out.line(" " + line, SCREEN_WIDTH - 1);
+    for (const ListingLine& line : panel.lines) {
+        out.buffer += ' ';  // the mark column
+        out.line(line, SCREEN_WIDTH - 2);
+    }
     std::string bottom = plain_text(bottom_line(app, free_bytes(p, 0)));
     bottom.resize(STATUS_CORNER_COLUMN - 1, ' ');
     out.line(bottom + status_corner_text(""), SCREEN_WIDTH);

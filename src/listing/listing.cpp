@@ -197,6 +197,13 @@ struct PatternList {
             if (wildcard_match(name, p)) return true;
         return false;
     }
+    // Every pattern is "*." and a part without "*" or "." ("*.ZIP", "*.Z##").
+    bool extension_only() const {
+        for (const std::string& p : patterns)
+            if (p.size() < 2 || p.compare(0, 2, "*.") != 0 || p.find_first_of("*.", 2) != std::string::npos)
+                return false;
+        return true;
+    }
 };
 
 // The type classes of entries, with the pattern lists as they are now.
@@ -204,18 +211,39 @@ struct TypeClassifier {
     const ConfigBlock& config;
     PatternList programs;
     PatternList archives[4];
+    // When every pattern is "*." followed by a part without "*" or ".", what
+    // a name matches depends only on the text after its last dot: such
+    // results are remembered per extension, since big directories repeat a
+    // few extensions many times.
+    bool by_extension;
+    mutable std::unordered_map<std::string, uint16_t> known;
 
     explicit TypeClassifier(const AppState& app)
         : config(app.config),
           programs(std::string(program_patterns()) + " " + app.process.extension_patterns),
           archives{PatternList(app.config.aliases(KIND_ZIP)), PatternList(app.config.aliases(KIND_LZH)),
-                   PatternList(app.config.aliases(KIND_ARC)), PatternList(app.config.aliases(KIND_ARJ))} {}
+                   PatternList(app.config.aliases(KIND_ARC)), PatternList(app.config.aliases(KIND_ARJ))} {
+        by_extension = programs.extension_only();
+        for (const PatternList& list : archives) by_extension = by_extension && list.extension_only();
+    }
 
     uint16_t attribute(const DirEntry& entry) const {
         if (entry.attributes & ATTR_DIRECTORY) return config.colours[COLOUR_DIRECTORY];
-        if (entry.executable || programs.matches(entry.name)) return config.colours[COLOUR_PROGRAM];
+        if (entry.executable) return config.colours[COLOUR_PROGRAM];
+        if (!by_extension) return by_patterns(entry.name);
+        size_t dot = entry.name.rfind('.');
+        std::string key = dot == std::string::npos ? std::string("/") : entry.name.substr(dot + 1);
+        auto it = known.find(key);
+        if (it != known.end()) return it->second;
+        uint16_t a = by_patterns(entry.name);
+        known.emplace(std::move(key), a);
+        return a;
+    }
+
+    uint16_t by_patterns(const std::string& name) const {
+        if (programs.matches(name)) return config.colours[COLOUR_PROGRAM];
         for (const PatternList& list : archives)
-            if (list.matches(entry.name)) return config.colours[COLOUR_ARCHIVE];
+            if (list.matches(name)) return config.colours[COLOUR_ARCHIVE];
         return config.colours[COLOUR_OTHER];
     }
 };

@@ -20,43 +20,52 @@ int compare_folded(const std::string& a, const std::string& b) {
 
 int sign(int64_t v) { return (v > 0) - (v < 0); }
 
-int order_none(const DirEntry& a, const DirEntry& b) {
-    if (int r = compare_dot_entries(a, b)) return r;
-    return compare_directories_first(a, b);
-}
-int order_name(const DirEntry& a, const DirEntry& b) {
-    if (int r = order_none(a, b)) return r;
-    return compare_names(a, b);
-}
-int order_extension(const DirEntry& a, const DirEntry& b) {
-    if (int r = order_none(a, b)) return r;
+// What each order compares once the dot entries and the directories have
+// been put first (steps 1 and 2 of every order).
+int tail_none(const DirEntry&, const DirEntry&) { return 0; }
+int tail_name(const DirEntry& a, const DirEntry& b) { return compare_names(a, b); }
+int tail_extension(const DirEntry& a, const DirEntry& b) {
     if (int r = compare_extensions(a, b)) return r;
     return compare_names(a, b);
 }
-int order_size_smallest(const DirEntry& a, const DirEntry& b) {
-    if (int r = order_none(a, b)) return r;
+int tail_size_smallest(const DirEntry& a, const DirEntry& b) {
     if (int r = -compare_sizes(a, b)) return r;
     return compare_names(a, b);
 }
-int order_size_largest(const DirEntry& a, const DirEntry& b) {
-    if (int r = order_none(a, b)) return r;
+int tail_size_largest(const DirEntry& a, const DirEntry& b) {
     if (int r = compare_sizes(a, b)) return r;
     return compare_names(a, b);
 }
-int order_date_earliest(const DirEntry& a, const DirEntry& b) {
-    if (int r = order_none(a, b)) return r;
+int tail_date_earliest(const DirEntry& a, const DirEntry& b) {
     if (int r = compare_dates(a, b)) return r;
     return compare_names(a, b);
 }
-int order_date_latest(const DirEntry& a, const DirEntry& b) {
-    if (int r = order_none(a, b)) return r;
+int tail_date_latest(const DirEntry& a, const DirEntry& b) {
     if (int r = -compare_dates(a, b)) return r;
     return compare_names(a, b);
 }
 
-const Comparator orders[] = {order_none,          order_name,         order_extension,
-                             order_size_smallest, order_size_largest, order_date_earliest,
-                             order_date_latest};
+const Comparator tails[] = {tail_none,          tail_name,          tail_extension, tail_size_smallest,
+                            tail_size_largest, tail_date_earliest, tail_date_latest};
+
+template <Comparator tail>
+int whole_order(const DirEntry& a, const DirEntry& b) {
+    if (int r = compare_dot_entries(a, b)) return r;
+    if (int r = compare_directories_first(a, b)) return r;
+    return tail(a, b);
+}
+
+const Comparator orders[] = {whole_order<tail_none>,          whole_order<tail_name>,
+                             whole_order<tail_extension>,     whole_order<tail_size_smallest>,
+                             whole_order<tail_size_largest>,  whole_order<tail_date_earliest>,
+                             whole_order<tail_date_latest>};
+
+// Steps 1 and 2 as one number: ".", "..", directories, other entries.
+int rank(const DirEntry& e) {
+    if (e.name == ".") return 0;
+    if (e.name == "..") return 1;
+    return (e.attributes & ATTR_DIRECTORY) ? 2 : 3;
+}
 
 }  // namespace
 
@@ -112,16 +121,28 @@ Comparator sort_comparator(uint16_t sort_method) {
 }
 
 void sort_entries(std::vector<DirEntry>& entries, uint16_t sort_method) {
-    // Sort positions rather than the records themselves: an entry is several
-    // strings, a position is one number, and big directories move a lot.
-    Comparator cmp = sort_comparator(sort_method);
-    std::vector<uint32_t> order(entries.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return cmp(entries[a], entries[b]) < 0; });
+    // Sort positions rather than the records themselves (an entry is several
+    // strings, a position one number), with steps 1 and 2 worked out once per
+    // entry. The order is the comparator's; the sort is not stable.
+    Comparator tail = tails[sort_method <= SORT_DATE_LATEST ? sort_method : SORT_NONE];
+    struct Key {
+        uint32_t rank;
+        uint32_t index;
+    };
+    std::vector<Key> keys(entries.size());
+    for (uint32_t i = 0; i < keys.size(); ++i) keys[i] = {static_cast<uint32_t>(rank(entries[i])), i};
+    if (tail == tail_none) {
+        // Only the four ranks to order: group them, as any sort may.
+        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.rank < b.rank; });
+    } else {
+        std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+            if (a.rank != b.rank) return a.rank < b.rank;
+            return tail(entries[a.index], entries[b.index]) < 0;
+        });
+    }
     std::vector<DirEntry> sorted;
     sorted.reserve(entries.size());
-    for (uint32_t i : order) sorted.push_back(std::move(entries[i]));
+    for (const Key& k : keys) sorted.push_back(std::move(entries[k.index]));
     entries = std::move(sorted);
 }
 

@@ -37,9 +37,31 @@ const char32_t cp437_unicode[256] = {
     U'\x00B0', U'\x2219', U'\x00B7', U'\x221A', U'\x207F', U'\x00B2', U'\x25A0', U'\x00A0',  // F8
 };
 
-std::string cp437_to_utf8(std::string_view cp437) {
-    std::string out;
-    out.reserve(cp437.size());
+namespace {
+
+// The UTF-8 bytes of every code, worked out once.
+struct Utf8Table {
+    char bytes[256][4];
+    uint8_t length[256];
+    Utf8Table() {
+        for (int i = 0; i < 256; ++i) {
+            std::string u;
+            append_utf8(u, cp437_unicode[i]);
+            length[i] = static_cast<uint8_t>(u.size());
+            u.copy(bytes[i], u.size());
+        }
+    }
+};
+
+const Utf8Table& utf8_table() {
+    static const Utf8Table table;
+    return table;
+}
+
+}  // namespace
+
+void append_cp437_as_utf8(std::string& out, std::string_view cp437) {
+    const Utf8Table& t = utf8_table();
     size_t i = 0;
     while (i < cp437.size()) {
         // Printable ASCII is the same in both: copy it a run at a time.
@@ -47,9 +69,16 @@ std::string cp437_to_utf8(std::string_view cp437) {
         while (run < cp437.size() && cp437[run] >= 0x20 && cp437[run] < 0x7F) ++run;
         out.append(cp437.data() + i, run - i);
         if (run == cp437.size()) break;
-        append_utf8(out, cp437_unicode[static_cast<unsigned char>(cp437[run])]);
+        unsigned char c = static_cast<unsigned char>(cp437[run]);
+        out.append(t.bytes[c], t.length[c]);
         i = run + 1;
     }
+}
+
+std::string cp437_to_utf8(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size() + 8);
+    append_cp437_as_utf8(out, cp437);
     return out;
 }
 

@@ -17,6 +17,8 @@ extern const char32_t cp437_unicode[256];
 // CP437 bytes to UTF-8, every byte through the table above (a NUL byte
 // becomes U+0000).
 std::string cp437_to_utf8(std::string_view cp437);
+// Appends the UTF-8 form of CP437 bytes.
+void append_cp437_as_utf8(std::string& out, std::string_view cp437);
 
 // The CP437 code of a Unicode character, or replacement (by default 0) when
 // CP437 has none. ASCII 0x20-0x7E maps to itself.
