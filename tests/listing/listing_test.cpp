@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "archives/wildcard.h"
 #include "listing/listing.h"
 #include "shell/app_state.h"
 #include "support/temp_drives.h"
@@ -89,6 +90,32 @@ TEST_F(Listing, LinesAndColoursFollowTheConfiguration) {
     for (size_t i = 0; i < app.panel.entries.size(); ++i) {
         if (app.panel.entries[i].name == "README.TXT") EXPECT_EQ(app.panel.lines[i].substr(0, 13), "readme  .txt ");
         if (app.panel.entries[i].name == "DIR") EXPECT_EQ(app.panel.lines[i].substr(0, 13), "DIR          ");
+    }
+}
+
+TEST_F(Listing, ColoursAgreeWithThePatternListsForEveryKindOfList) {
+    // The default lists are all "*.EXT" patterns; a list with another shape
+    // ("DATA*.TXT") must give the same answers name by name.
+    const char* names[] = {"a.b.zip", "X.Z01", "X.Z1", "README", "setup.exe", "DATA1.TXT", "DATA1.ZIP.OLD",
+                           "other.txt", "x.arj", "y.lzh"};
+    for (const char* n : names) td.write_file(std::string("c/") + n);
+    for (const char* extra_aliases : {"*.ARJ", "*.ARJ DATA*.TXT"}) {
+        set_field(app.config.archivers[KIND_ARJ - 1].slots[SLOT_ALIASES], extra_aliases);
+        ASSERT_EQ(load_listing(app), 0);
+        for (const DirEntry& e : app.panel.entries) {
+            if (e.attributes & ATTR_DIRECTORY) continue;
+            uint16_t expected = app.config.colours[COLOUR_OTHER];
+            if (pattern_list_match(e.name, program_patterns()))
+                expected = app.config.colours[COLOUR_PROGRAM];
+            else
+                for (int k = KIND_ZIP; k <= KIND_ARJ; ++k)
+                    if (pattern_list_match(e.name, app.config.aliases(k))) {
+                        expected = app.config.colours[COLOUR_ARCHIVE];
+                        break;
+                    }
+            EXPECT_EQ(e.display_attribute, expected) << e.name << " with " << extra_aliases;
+            EXPECT_EQ(type_attribute(app, e), expected) << e.name;
+        }
     }
 }
 
