@@ -1,11 +1,7 @@
 // Runs the dravls command on real directories and archives.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-
+#include "support/run_command.h"
 #include "support/temp_drives.h"
 
 namespace drav {
@@ -13,31 +9,12 @@ namespace {
 
 using test::TempDrives;
 
-struct CommandResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test::CommandResult;
 
 // Runs dravls with the given arguments (already shell-quoted) in the
 // environment of the test plus `env`.
 CommandResult dravls(const std::string& args, const std::string& env = "") {
-    char err_name[] = "/tmp/dravls-err-XXXXXX";
-    close(mkstemp(err_name));
-    std::string err_file = err_name;
-    std::string command = env + " " DRAV_BINARY_DIR "/dravls " + args + " 2>" + err_file;
-    CommandResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    FILE* err = std::fopen(err_file.c_str(), "r");
-    while (err && (n = fread(buffer.data(), 1, buffer.size(), err)) > 0) r.err.append(buffer.data(), n);
-    if (err) std::fclose(err);
-    std::remove(err_file.c_str());
-    return r;
+    return test::run_command(env + " " DRAV_BINARY_DIR "/dravls " + args);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -3,6 +3,8 @@
 // Every wait polls with a deadline, so a slow machine makes a test slower,
 // not flaky.
 #include <gtest/gtest.h>
+
+#include "support/run_command.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,16 +21,7 @@
 
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr) return out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) out.append(buffer.data(), n);
-    pclose(p);
-    return out;
-}
+std::string run(const std::string& command) { return drav::test::run_output(command); }
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

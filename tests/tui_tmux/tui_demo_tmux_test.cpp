@@ -4,6 +4,8 @@
 // terminal must get its normal screen back at the end.
 #include <gtest/gtest.h>
 
+#include "support/run_command.h"
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -14,16 +16,7 @@
 
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr) return out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) out.append(buffer.data(), n);
-    pclose(p);
-    return out;
-}
+std::string run(const std::string& command) { return drav::test::run_output(command); }
 
 class TmuxDemo : public ::testing::Test {
 protected:
@@ -158,9 +151,10 @@ TEST_F(TmuxDemo, AttributesBecomeTheRightColours) {
 TEST_F(TmuxDemo, UserScreenSwapsOutAndBack) {
     run(tmux + " send-keys -t demo S");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline && pane().find("DRAV tui demo") != std::string::npos)
+    // (The first cell may hold the mouse pointer instead of the D.)
+    while (std::chrono::steady_clock::now() < deadline && pane().find("RAV tui demo") != std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(pane().find("DRAV tui demo"), std::string::npos) << pane();
+    EXPECT_EQ(pane().find("RAV tui demo"), std::string::npos) << pane();
     expect_report("x", "USER SCREEN CLOSED");
     EXPECT_NE(pane().find("┌─┤Box├────"), std::string::npos) << pane();  // repainted
 }
