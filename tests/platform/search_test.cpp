@@ -271,6 +271,20 @@ TEST_F(SearchTest, StoredAttributesCountInLargeDirectories) {
     EXPECT_EQ(names(find_all(p(), "C:\\BIG\\*.*", 0)).count("f1234"), 0u);
 }
 
+TEST_F(SearchTest, AttributesSetThroughThePlatformCountInLargeDirectories) {
+    if (!user_xattrs_work(td.host("c/top.txt"))) GTEST_SKIP() << "no user xattrs on the temp fs";
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) td.write_file("c/big/f" + std::to_string(i));
+    // One file deep in a directory where nothing else stores attributes.
+    ASSERT_EQ(p().set_attributes("C:\\BIG\\F2345", ATTR_HIDDEN | ATTR_ARCHIVE), 0);
+    EXPECT_EQ(names(find_all(p(), "C:\\BIG\\*.*", 0)).count("f2345"), 0u);
+    EXPECT_EQ(names(find_all(p(), "C:\\BIG\\*.*", ATTR_HIDDEN)).count("f2345"), 1u);
+    // The directory itself shows as it did.
+    uint8_t a = 0;
+    ASSERT_EQ(p().get_attributes("C:\\BIG", a), 0);
+    EXPECT_EQ(a, ATTR_DIRECTORY);
+}
+
 TEST_F(SearchTest, VolumeLabelAtTheRoot) {
     if (!user_xattrs_work(td.host("c"))) GTEST_SKIP() << "no user xattrs on the temp fs";
     ASSERT_EQ(p().set_volume_label(2, "MYDISKLABEL"), 0);

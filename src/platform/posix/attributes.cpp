@@ -31,6 +31,26 @@ int PosixPlatform::get_attributes(const std::string& path, uint8_t& attributes) 
     return 0;
 }
 
+namespace {
+
+// Searches of large directories read stored attributes only where the
+// directory (or its first entries) carries them. A directory that gets a
+// file with stored attributes therefore carries its own, written as it shows
+// now, so that nothing about the directory changes but the file's bits are
+// seen. Best effort: without the right to mark the directory it stays as it is.
+void mark_directory_of(const std::string& host_file) {
+    size_t slash = host_file.rfind('/');
+    std::string dir = slash == 0 ? std::string("/") : host_file.substr(0, slash);
+    uint8_t bits = 0;
+    if (read_dos_attrib(dir, bits) != XattrResult::absent) return;
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0) return;
+    std::string name = dir.substr(dir.rfind('/') + 1);
+    write_dos_attrib(dir, attributes_of(st, name, false, 0) & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_ARCHIVE));
+}
+
+}  // namespace
+
 int PosixPlatform::set_attributes(const std::string& path, uint8_t attributes) {
     // As DOS function 43h: the directory and volume-label bits cannot be set.
     if (attributes & (ATTR_DIRECTORY | ATTR_VOLUME_LABEL)) return fail(DOS_ACCESS_DENIED);
@@ -65,6 +85,7 @@ int PosixPlatform::set_attributes(const std::string& path, uint8_t attributes) {
             chmod(r.host.c_str(), st.st_mode & 07777);  // leave the file as it was
             return fail(err == ENOTSUP ? DOS_ACCESS_DENIED : dos_error_of_errno(err, false));
         }
+        mark_directory_of(r.host);
     }
 
     if (want_ro)
