@@ -54,7 +54,19 @@ StyledLine bottom_line(const AppState& app, long long free_space) {
                                               : " no ",
                         COLOUR_STATUS_HIGHLIGHT});
         line.push_back({panel.directory_count == 1 ? "dir " : "dirs ", COLOUR_STATUS_LINE});
-        line.push_back({format("%llu", static_cast<unsigned long long>(free_space < 0 ? 0 : free_space)), COLOUR_STATUS_HIGHLIGHT});
+        // Free space of today's disks has more digits than the row has room
+        // for before the status corner: a figure that would run into it is
+        // given in K, M, G... instead.
+        uint64_t bytes = static_cast<uint64_t>(free_space < 0 ? 0 : free_space);
+        const long room = static_cast<long>(STATUS_CORNER_COLUMN - 2) - static_cast<long>(plain_text(line).size()) -
+                          static_cast<long>(std::string(" bytes free").size());
+        std::string figure = std::to_string(bytes);
+        static const char units[] = "KMGTPE";
+        for (int unit = 0; static_cast<long>(figure.size()) > room && unit < 6; ++unit) {
+            bytes /= 1024;
+            figure = std::to_string(bytes) + units[unit];
+        }
+        line.push_back({figure, COLOUR_STATUS_HIGHLIGHT});
         line.push_back({" bytes free", COLOUR_STATUS_LINE});
     } else {
         static const char* const label[] = {"", "zip file size: ", "lzh file size: ", "arc file size: ",
