@@ -21,19 +21,29 @@
 namespace {
 
 constexpr int HELP_COLUMNS = 59;  // the help window's text area
+constexpr int HELP_ROWS = 14;
 
-// The first line wider than the help window, or "" (the colour codes and
-// "~" take no column).
-std::string too_wide(const std::string& text) {
+// What is wrong with the layout of a text, or "". A line may take at most
+// HELP_COLUMNS - 1 columns: one that fills the last column makes the cursor
+// wrap, and its line break then leaves a blank row. A page (up to a form
+// feed) may have at most HELP_ROWS lines, or its first lines scroll away
+// before the user sees them. The colour codes and "~" take no column.
+std::string layout_fault(const std::string& text) {
     size_t start = 0;
-    int column = 0;
+    int column = 0, rows = 1;
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\n' || c == '\f') {
             column = 0;
             start = i + 1;
+            rows = c == '\n' ? rows + 1 : 1;
+            if (rows > HELP_ROWS)
+                return "a page longer than " + std::to_string(HELP_ROWS) + " rows, at: " +
+                       text.substr(start, text.find('\n', start) - start);
         } else if (c != '~' && c != 0x01 && c != 0x04 && c != 0x05 && c != 0x0E && c != 0x13) {
-            if (++column > HELP_COLUMNS) return text.substr(start, text.find('\n', start) - start);
+            if (++column >= HELP_COLUMNS)
+                return "a line of " + std::to_string(HELP_COLUMNS) + " columns or more: " +
+                       text.substr(start, text.find('\n', start) - start);
         }
     }
     return "";
@@ -77,10 +87,9 @@ int main(int argc, char** argv) {
         }
         for (drav::HelpEntry& e : found) {
             e.text = to_cp437(e.text);
-            std::string wide = too_wide(e.text);
-            if (!wide.empty()) {
-                std::cerr << argv[i] << ": help \"" << e.key << "\": a line wider than " << HELP_COLUMNS
-                          << " columns: " << wide << "\n";
+            std::string fault = layout_fault(e.text);
+            if (!fault.empty()) {
+                std::cerr << argv[i] << ": help \"" << e.key << "\": " << fault << "\n";
                 return 1;
             }
             entries.push_back(std::move(e));

@@ -1,6 +1,8 @@
 #include "tui/help_viewer.h"
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <fstream>
 #include <set>
 #include <unistd.h>
@@ -172,6 +174,50 @@ TEST(HelpSource, ParsesEntriesCodesAndPages) {
     EXPECT_NE(error.find("line 2"), std::string::npos);
     EXPECT_FALSE(parse_help_source("text first\n", entries, error));
     EXPECT_FALSE(parse_help_source("@@ a key far too long for the index\nx\n", entries, error));
+}
+
+// Every page of the built help file fits the 59 x 14 text area: when the
+// viewer waits at the end of a page, the page's first line is still on the
+// window's first row. (A line of exactly 59 columns takes two rows, since
+// the cursor wraps after the last column before the line break moves on.)
+TEST_F(HelpViewerTest, EveryPageOfTheBuiltHelpFileFitsTheWindow) {
+    std::ifstream in(std::string(DRAV_BINARY_DIR) + "/drav.hlp", std::ios::binary);
+    ASSERT_TRUE(in) << "drav.hlp not built";
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    write_file(std::vector<uint8_t>(file.begin(), file.end()));
+    ASSERT_GE(file.size(), HELP_RECORD_SIZE);
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(file[at + i]);
+        return v;
+    };
+    size_t count = static_cast<uint8_t>(file[30]) | static_cast<uint8_t>(file[31]) << 8;
+    ASSERT_LE(count * HELP_RECORD_SIZE, file.size());
+    for (size_t i = 0; i < count; ++i) {
+        const char* record = file.data() + i * HELP_RECORD_SIZE;
+        std::string key(record + 2, strnlen(record + 2, HELP_KEY_SIZE));
+        std::string body = file.substr(u32(i * HELP_RECORD_SIZE + 22), u32(i * HELP_RECORD_SIZE + 26));
+        // The first line of every page, as shown (colour codes take no cell).
+        std::vector<std::string> firsts;
+        for (size_t start = 0;;) {
+            size_t page_end = body.find('\f', start);
+            std::string page = body.substr(start, page_end == std::string::npos ? std::string::npos : page_end - start);
+            std::string line;
+            for (char c : page.substr(0, page.find('\n')))
+                if (std::string_view("~\x01\x04\x05\x0E\x13").find(c) == std::string_view::npos) line += c;
+            firsts.push_back(line.substr(0, 59));
+            if (page_end == std::string::npos) break;
+            start = page_end + 1;
+        }
+        std::vector<std::string> shown;
+        tui.idle = [&] {
+            std::string s = text(11, 6, 59);
+            shown.push_back(s.substr(0, s.find_last_not_of(' ') + 1));
+        };
+        run_help(tui, console, key.c_str(), static_cast<int>(firsts.size()));
+        for (std::string& f : firsts) f = f.substr(0, f.find_last_not_of(' ') + 1);
+        EXPECT_EQ(shown, firsts) << "help \"" << key << "\"";
+    }
 }
 
 // Every help key a menu names has a text in the help file the build made.
