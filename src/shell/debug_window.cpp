@@ -46,7 +46,8 @@ void debug_window(AppState& app) {
     clear_window(t);
 
     char text[160];
-    std::snprintf(text, sizeof text, " last compilation: %s %s\r\n", __TIME__, __DATE__);
+    // 39 characters: the width of the window, so the cursor wraps to the next row.
+    std::snprintf(text, sizeof text, " last compilation: %s %s", __TIME__, __DATE__);
     put_text(t, text);
     std::snprintf(text, sizeof text, " model : %s\r\n", memory_model());
     put_text(t, text);
