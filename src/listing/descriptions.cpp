@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "listing/dir_entry.h"
+#include "listing/listing_line.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 
@@ -61,10 +62,17 @@ std::vector<std::string> split_lines(const std::string& text) {
     return lines;
 }
 
+// A name with a line break cannot be written as one line of the file.
+bool fits_one_line(const std::string& name) { return name.find_first_of("\r\n") == std::string::npos; }
+
 std::string format_line(const std::string& name, const std::string& description) {
     std::string line = name.find(' ') != std::string::npos ? "\"" + name + "\"" : name;
     line += ' ';
-    line += description.substr(0, DESCRIPTION_WRITE_LIMIT);
+    // A line break in the text would start a line for some other file.
+    std::string text = cut_utf8(description, DESCRIPTION_WRITE_LIMIT);
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    line += text;
     line += "\r\n";
     return line;
 }
@@ -78,6 +86,9 @@ int rewrite(Platform& p, const std::string& path, const std::string& key, const 
     int rc = read_whole_file(p, file, old_text);
     bool exists = rc == DOS_OK;
     if (!exists && addition.empty()) return 0;  // nothing to remove
+    // A file that is there but cannot be read is not rewritten: the new
+    // file would lose every line it holds.
+    if (!exists && rc != DOS_FILE_NOT_FOUND && rc != DOS_PATH_NOT_FOUND) return -1;
 
     std::string text;
     bool dropped = false;
@@ -123,8 +134,7 @@ DescriptionTable load_description_table(Platform& p, const std::string& path) {
     for (const std::string& line : split_lines(text)) {
         if (line.empty()) continue;
         ParsedLine parsed = parse_line(line);
-        parsed.description.resize(std::min(parsed.description.size(), DESCRIPTION_WRITE_LIMIT));
-        table.push_back({std::move(parsed.name), std::move(parsed.description)});
+        table.push_back({std::move(parsed.name), cut_utf8(parsed.description, DESCRIPTION_WRITE_LIMIT)});
     }
     return table;
 }
@@ -152,6 +162,7 @@ int remove_description(Platform& p, const std::string& path) {
 int set_description(Platform& p, const std::string& path, const std::string& text) {
     std::string key = name_part(path);
     if (key.empty() || is_dot_entry(key)) return 0;
+    if (!fits_one_line(key)) return -1;
     if (text.empty()) return remove_description(p, path);
     std::string lower = key;
     for (char& c : lower)

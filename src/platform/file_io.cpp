@@ -34,6 +34,10 @@ std::string name_part(const std::string& path) {
 }
 
 int write_file_atomically(Platform& p, const std::string& path, const std::string& data) {
+    // Renaming over a file would replace a read-only one, which DOS never
+    // writes.
+    uint8_t attributes = 0;
+    if (p.get_attributes(path, attributes) == DOS_OK && (attributes & ATTR_READ_ONLY)) return DOS_ACCESS_DENIED;
     std::string dir = directory_part(path);
     FileHandle h = no_file;
     std::string temp;

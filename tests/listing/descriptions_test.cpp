@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "listing/descriptions.h"
+#include "platform/fake/fake_platform.h"
 #include "support/temp_drives.h"
 
 namespace drav {
@@ -88,6 +89,56 @@ TEST_F(Descriptions, UnwritableDirectoryReportsFailureAndKeepsTheFile) {
     EXPECT_EQ(set_description(p, "C:\\RO\\A.TXT", "new"), -1);
     chmod(td.host("c/RO").c_str(), 0700);
     EXPECT_EQ(td.read_file("c/RO/DESCRIPT.ION"), "a.txt old\r\n");
+}
+
+// A file that exists but cannot be read this time (a drive error the user
+// answered with "fail") must not be replaced by a file holding only the new
+// line: the other files' descriptions would be lost.
+TEST_F(Descriptions, UnreadableFileIsLeftAlone) {
+    td.write_file("c/DESCRIPT.ION", "other.txt keep me\r\n");
+    FakePlatform fake(p);
+    fake.set_drive_fault(2, CRITICAL_NOT_READY, 1);  // the read of DESCRIPT.ION fails once
+    EXPECT_EQ(set_description(fake, "C:\\A.TXT", "new"), -1);
+    EXPECT_EQ(td.read_file("c/DESCRIPT.ION"), "other.txt keep me\r\n");
+    fake.set_drive_fault(2, CRITICAL_NOT_READY, 1);
+    EXPECT_EQ(remove_description(fake, "C:\\OTHER.TXT"), 0);  // nothing could be read, nothing removed
+    EXPECT_EQ(td.read_file("c/DESCRIPT.ION"), "other.txt keep me\r\n");
+}
+
+// Every description is one line of the file: a line break in a text or a
+// name must not add a line that describes some other file.
+TEST_F(Descriptions, LineBreaksCannotAddLines) {
+    ASSERT_EQ(set_description(p, "A.TXT", "first\r\nb.txt injected\nc.txt too"), 0);
+    EXPECT_EQ(file(), "a.txt first  b.txt injected c.txt too\r\n");
+    EXPECT_EQ(get_description(p, "B.TXT"), "");
+    EXPECT_EQ(set_description(p, "x\nb.txt", "injected"), -1);
+    EXPECT_EQ(file(), "a.txt first  b.txt injected c.txt too\r\n");
+}
+
+// The 40-character limit counts characters, so a cut never splits one.
+TEST_F(Descriptions, LimitCountsCharactersNotBytes) {
+    std::string e_acute = "\xC3\xA9";
+    std::string text;
+    for (int i = 0; i < 45; ++i) text += e_acute;
+    std::string forty;
+    for (int i = 0; i < 40; ++i) forty += e_acute;
+    ASSERT_EQ(set_description(p, "A.TXT", text), 0);
+    EXPECT_EQ(file(), "a.txt " + forty + "\r\n");
+    td.write_file("c/descript.ion", "b.txt " + text + "\r\n");
+    EXPECT_EQ(get_description(p, "B.TXT"), forty);
+}
+
+// A read-only DESCRIPT.ION is not rewritten, as DOS writes no read-only
+// file; it keeps its lines and its read-only bit.
+TEST_F(Descriptions, ReadOnlyFileIsNotRewritten) {
+    td.write_file("c/DESCRIPT.ION", "a.txt old\r\n");
+    ASSERT_EQ(p.set_attributes("DESCRIPT.ION", ATTR_READ_ONLY), 0);
+    EXPECT_EQ(set_description(p, "A.TXT", "new"), -1);
+    EXPECT_EQ(remove_description(p, "A.TXT"), -1);
+    EXPECT_EQ(td.read_file("c/DESCRIPT.ION"), "a.txt old\r\n");
+    uint8_t attributes = 0;
+    ASSERT_EQ(p.get_attributes("DESCRIPT.ION", attributes), 0);
+    EXPECT_TRUE(attributes & ATTR_READ_ONLY);
 }
 
 }  // namespace

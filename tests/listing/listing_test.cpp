@@ -88,8 +88,12 @@ TEST_F(Listing, LinesAndColoursFollowTheConfiguration) {
     EXPECT_EQ(entry("DATA.Z01")->display_attribute, c.colours[COLOUR_ARCHIVE]);
     EXPECT_EQ(entry("run.sh")->display_attribute, c.colours[COLOUR_PROGRAM]);  // executable on the host
     for (size_t i = 0; i < app.panel.entries.size(); ++i) {
-        if (app.panel.entries[i].name == "README.TXT") EXPECT_EQ(app.panel.lines[i].substr(0, 13), "readme  .txt ");
-        if (app.panel.entries[i].name == "DIR") EXPECT_EQ(app.panel.lines[i].substr(0, 13), "DIR          ");
+        if (app.panel.entries[i].name == "README.TXT") {
+            EXPECT_EQ(app.panel.lines[i].substr(0, 13), "readme  .txt ");
+        }
+        if (app.panel.entries[i].name == "DIR") {
+            EXPECT_EQ(app.panel.lines[i].substr(0, 13), "DIR          ");
+        }
     }
 }
 
