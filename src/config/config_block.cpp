@@ -133,6 +133,8 @@ ConfigBlock config_from_bytes(const uint8_t* b) {
     return c;
 }
 
+std::string ConfigBlock::aliases(int kind) const { return field_text(archivers[kind - 1].slots[SLOT_ALIASES]); }
+
 static_assert(sizeof(ArchiverCommands) == 880);
 
 }  // namespace drav

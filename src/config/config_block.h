@@ -76,8 +76,9 @@ struct ConfigBlock {
     void set_option(uint8_t bit, bool on) {
         option_flags = static_cast<uint8_t>(on ? (option_flags | bit) : (option_flags & ~bit));
     }
-    // The alias pattern list of archive kind 1-4.
-    const char* aliases(int kind) const { return archivers[kind - 1].slots[SLOT_ALIASES]; }
+    // The alias pattern list of archive kind 1-4 (the whole slot when a
+    // foreign file left it without its NUL).
+    std::string aliases(int kind) const;
 };
 
 // The built-in defaults.

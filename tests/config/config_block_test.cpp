@@ -60,5 +60,15 @@ TEST(ConfigBlock, FieldsAreCutToFitWithTheirTerminator) {
     EXPECT_EQ(field_text(c.format_command).size(), 40u);
 }
 
+// A configuration file is outside input: a text field that fills its whole
+// slot (no NUL) is read as the slot, never past it. The ARJ alias list is the
+// last text of the record.
+TEST(ConfigBlock, UnterminatedAliasListEndsAtItsSlot) {
+    auto bytes = config_to_bytes(default_config());
+    for (int k = 0; k < 4; ++k) std::memset(&bytes[974 + 880 * k + 800], 'A' + k, 80);
+    ConfigBlock c = config_from_bytes(bytes.data());
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(c.aliases(k), std::string(80, static_cast<char>('A' + k - 1))) << k;
+}
+
 }  // namespace
 }  // namespace drav
