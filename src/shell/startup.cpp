@@ -17,10 +17,12 @@ bool begins_with_option(const std::vector<std::string>& args, char letter) {
     return (args[0][1] | 0x20) == letter;
 }
 
+// std::exit, not _Exit: the terminal console puts the user's terminal back
+// (modes, screen, mouse) from its exit handler.
 [[noreturn]] void abnormal_end(std::FILE* err) {
     std::fputs("Abnormal program termination\n", err);
     std::fflush(err);
-    std::_Exit(EXIT_ABNORMAL);
+    std::exit(EXIT_ABNORMAL);
 }
 
 }  // namespace

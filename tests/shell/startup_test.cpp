@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include "listing/descriptions.h"
 #include "platform/platform.h"
+#include "platform/posix/terminal_console.h"
 #include "shell/app_state.h"
 #include "shell/startup.h"
 #include "support/temp_drives.h"
@@ -94,6 +100,41 @@ TEST(ReportOutOfMemoryDeathTest, EndsWithStatusThreeWithoutAReserve) {
     TempDrives td;
     AppState app(td.platform());
     EXPECT_EXIT(report_out_of_memory(app), ::testing::ExitedWithCode(3), "Abnormal program termination");
+}
+
+// Ending for want of memory while the shell has the terminal gives the
+// terminal back first: the user's line mode returns.
+TEST(ReportOutOfMemoryDeathTest, PutsTheTerminalBackBeforeEnding) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios modes{};
+    ASSERT_EQ(tcgetattr(slave, &modes), 0);
+    ASSERT_NE(modes.c_lflag & ICANON, 0u);
+    EXPECT_EXIT(
+        {
+            TerminalOptions options;
+            options.output = fdopen(dup(slave), "w");
+            options.input_fd = slave;
+            options.term = "xterm";
+            std::unique_ptr<Console> console = make_terminal_console(options);
+            if (!console) std::_Exit(9);
+            termios raw{};
+            tcgetattr(slave, &raw);
+            if (raw.c_lflag & ICANON) std::_Exit(8);  // the console did not take the terminal
+            TempDrives td;
+            AppState app(td.platform());
+            report_out_of_memory(app);
+        },
+        ::testing::ExitedWithCode(3), "Abnormal program termination");
+    ASSERT_EQ(tcgetattr(slave, &modes), 0);
+    EXPECT_NE(modes.c_lflag & ICANON, 0u);
+    EXPECT_NE(modes.c_lflag & ECHO, 0u);
+    close(slave);
+    close(master);
 }
 
 }  // namespace
