@@ -1,5 +1,10 @@
 #include "tui/keyboard_mouse.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "platform/posix/terminal_console.h"
 #include "tui_fixture.h"
 
@@ -205,6 +210,29 @@ TEST(KeyDecoder, SgrMouse) {
     EXPECT_EQ(events[4].column, 11);
     EXPECT_EQ(events[5].key, KEY_UP);  // the wheel scrolls like the arrows
     EXPECT_EQ(events[6].key, KEY_DOWN);
+}
+
+// A terminal that goes away (its pty master closed) ends a wait as a
+// hang-up does, instead of polling the dead terminal for ever.
+TEST(TerminalConsoleDeathTest, AHungUpTerminalEndsTheWaitAsAHangUp) {
+    EXPECT_EXIT(
+        {
+            int master = posix_openpt(O_RDWR | O_NOCTTY);
+            if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::_Exit(9);
+            int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+            TerminalOptions options;
+            options.output = fdopen(dup(slave), "w");
+            options.input_fd = slave;
+            options.term = "xterm";
+            options.install_signal_handlers = false;
+            std::unique_ptr<Console> console = make_terminal_console(options);
+            if (!console) std::_Exit(9);
+            close(master);
+            alarm(5);  // the fault: a wait that never ends
+            console->wait_event(-1);
+            std::_Exit(7);
+        },
+        ::testing::KilledBySignal(SIGHUP), "");
 }
 
 }  // namespace
