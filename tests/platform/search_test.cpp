@@ -203,6 +203,16 @@ TEST(SearchMatch, DosWildcardRules) {
         EXPECT_EQ(search_match(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
 }
 
+// Many stars against a long name that almost matches: each star tries every
+// place, and without remembering what failed the tries multiply until the
+// search never ends.
+TEST(SearchMatch, ManyStarsAgainstALongNameEnd) {
+    std::string name(120, 'a');
+    EXPECT_FALSE(search_match("*a*a*a*a*a*a*a*a*b", name));
+    EXPECT_TRUE(search_match("*a*a*a*a*a*a*a*a*a", name));
+    EXPECT_FALSE(search_match("?*?*?*?*?*?*?*?*.b", name + ".c"));
+}
+
 TEST_F(SearchTest, LinksAreFollowedAndDanglingOnesArePlainFiles) {
     ASSERT_EQ(symlink("plain.txt", td.host("c/dir/to-file").c_str()), 0);
     ASSERT_EQ(symlink("Sub", td.host("c/dir/to-dir").c_str()), 0);

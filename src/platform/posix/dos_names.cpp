@@ -41,38 +41,60 @@ std::vector<std::string> split_components(std::string_view path) {
 
 namespace {
 
-// name_has_dot: the whole name has an extension. Only a name without one
-// matches a pattern's extension part against nothing ("FOO.*" ~ "FOO").
-bool match_rest(std::string_view p, std::string_view n, bool name_has_dot) {
-    while (!p.empty()) {
-        char c = p[0];
-        if (c == '*') {
-            p.remove_prefix(1);
-            for (size_t k = 0; k <= n.size(); ++k)
-                if (match_rest(p, n.substr(k), name_has_dot)) return true;
-            return false;
-        }
-        if (n.empty()) {
-            // Trailing "?" and "*" match nothing ("A???" ~ "A"); an extension
-            // part only when the name has no extension.
-            return only_wild(p) && (!name_has_dot || p.find('.') == std::string_view::npos);
-        }
-        if (c == '?') {
-            // At the end of a name part "?" may also match nothing.
-            if (n[0] == '.' && match_rest(p.substr(1), n, name_has_dot)) return true;
-        } else if (fold(c) != fold(n[0])) {
-            return false;
-        }
-        p.remove_prefix(1);
-        n.remove_prefix(1);
+// Matches pattern[pi..] against name[ni..]. A "*" and a "?" at the end of a
+// name part try several ways on; each (pi, ni) that failed once is
+// remembered, so many "*" against a long name cost at most one try per
+// pair instead of a number of tries that grows as the name's length to the
+// power of the stars.
+struct SearchMatcher {
+    std::string_view pattern, name;
+    bool name_has_dot;  // only a name without an extension matches "FOO.*" ~ "FOO"
+    std::vector<bool> failed;
+
+    SearchMatcher(std::string_view p, std::string_view n)
+        : pattern(p), name(n), name_has_dot(n.find('.') != std::string_view::npos),
+          failed((p.size() + 1) * (n.size() + 1), false) {}
+
+    bool rest(size_t pi, size_t ni) {
+        size_t state = pi * (name.size() + 1) + ni;
+        if (failed[state]) return false;
+        if (walk(pi, ni)) return true;
+        failed[state] = true;
+        return false;
     }
-    return n.empty();
-}
+
+    bool walk(size_t pi, size_t ni) {
+        while (pi < pattern.size()) {
+            char c = pattern[pi];
+            if (c == '*') {
+                for (size_t k = ni; k <= name.size(); ++k)
+                    if (rest(pi + 1, k)) return true;
+                return false;
+            }
+            if (ni == name.size()) {
+                // Trailing "?" and "*" match nothing ("A???" ~ "A"); an
+                // extension part only when the name has no extension.
+                std::string_view p = pattern.substr(pi);
+                return only_wild(p) && (!name_has_dot || p.find('.') == std::string_view::npos);
+            }
+            if (c == '?') {
+                // At the end of a name part "?" may also match nothing.
+                if (name[ni] == '.' && rest(pi + 1, ni)) return true;
+            } else if (fold(c) != fold(name[ni])) {
+                return false;
+            }
+            ++pi;
+            ++ni;
+        }
+        return ni == name.size();
+    }
+};
 
 }  // namespace
 
 bool search_match(std::string_view pattern, std::string_view name) {
-    return match_rest(pattern, name, name.find('.') != std::string_view::npos);
+    if (pattern == "*.*" || pattern == "*") return true;  // every listing asks this; no table needed
+    return SearchMatcher(pattern, name).rest(0, 0);
 }
 
 }  // namespace drav
