@@ -23,8 +23,11 @@ void take_event(Tui& t, const ConsoleEvent& e) {
     if (m.buttons == 0) return;
     m.x = std::clamp(e.column * 8, m.min_x, m.max_x);
     m.y = std::clamp(e.row * 8, m.min_y, m.max_y);
+    // A larger terminal shows the screen at its top left: a press beyond it
+    // is on nothing (clamped, it would land on the last column or row).
+    bool on_screen = e.column >= 0 && e.column < SCREEN_COLUMNS && e.row >= 0 && e.row < SCREEN_ROWS;
     if (e.button >= 0 && e.button < 3) {
-        if (e.kind == EventKind::mouse_press) {
+        if (e.kind == EventKind::mouse_press && on_screen) {
             ++m.presses[e.button];
             m.press_x[e.button] = m.x;
             m.press_y[e.button] = m.y;

@@ -61,6 +61,32 @@ TEST_F(KeyboardMouseTest, PressesAndReleasesAreCountedPerButton) {
     EXPECT_FALSE(mouse_in_cells(80, 7, 0, 9, 0, 0));
 }
 
+// A terminal larger than 80 x 25 shows the screen at its top left: a press
+// beyond it is on nothing (clamped, it would hit the scroll bar or the status
+// corner), while a release there still lets go of the button.
+TEST_F(KeyboardMouseTest, PressesOutsideTheScreenAreIgnored) {
+    struct Case {
+        const char* name;
+        int column, row;
+    };
+    const Case outside[] = {{"right of the screen", 100, 5}, {"below it", 60, 30}, {"both", 90, 40}};
+    for (const Case& c : outside) {
+        console.push_press(0, c.column, c.row);
+        int x = -5, y = -5;
+        EXPECT_EQ(mouse_presses(tui, 0, x, y), 0) << c.name;
+        EXPECT_EQ(mouse_buttons_down(tui), 0) << c.name;
+        console.push_release(0, c.column, c.row);
+        pump_input(tui);
+    }
+    console.push_press(0, 79, 24);  // the last cell is still on the screen
+    int x = 0, y = 0;
+    EXPECT_EQ(mouse_presses(tui, 0, x, y), 1);
+    EXPECT_EQ(x, 79 * 8);
+    EXPECT_EQ(y, 24 * 8);
+    console.push_release(0, 85, 24);
+    EXPECT_EQ(mouse_buttons_down(tui), 0);
+}
+
 TEST_F(KeyboardMouseTest, PointerIsDrawnOverTheCellNotIntoIt) {
     mouse_text_pointer(tui, 0, static_cast<uint16_t>(((0x0F | 0x80) << 8) + 4));
     console.push_move(10, 5);
