@@ -82,8 +82,9 @@ enum class Pass { done, interrupted, retry };
 Pass read_entries(AppState& app, bool interruptible, std::vector<DirEntry>& entries) {
     PanelState& panel = app.panel;
     Platform& p = app.platform;
+    if (panel.archive_kind > KIND_ARJ) panel.archive_kind = KIND_DIRECTORY;  // no such kind: the directory
     ArchiveKind kind = panel.archive_kind;
-    status_message(app, searching_message[kind <= KIND_ARJ ? kind : 0]);
+    status_message(app, searching_message[kind]);
     entries.clear();
 
     if (kind != KIND_DIRECTORY) {

@@ -168,6 +168,14 @@ TEST_F(Listing, MissingOrUnreadableArchiveFallsBackToTheDirectory) {
     EXPECT_NE(entry("BAD.ZIP"), nullptr);
 }
 
+TEST_F(Listing, UnknownKindListsTheDirectory) {
+    td.write_file("c/HERE.TXT");
+    app.panel.archive_kind = static_cast<ArchiveKind>(9);
+    ASSERT_EQ(load_listing(app), 0);
+    EXPECT_EQ(app.panel.archive_kind, KIND_DIRECTORY);
+    EXPECT_NE(entry("HERE.TXT"), nullptr);
+}
+
 TEST_F(Listing, InterruptedLoadKeepsTheOldListing) {
     td.write_file("c/OLD.TXT");
     ASSERT_EQ(load_listing(app), 0);
