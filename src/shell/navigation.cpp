@@ -151,6 +151,9 @@ KeyCode open_selected(AppState& app) {
     if (s < 0 || s >= panel.entry_count()) return 0;
     const DirEntry e = panel.entries[s];
     if (e.attributes & ATTR_DIRECTORY) {
+        // A directory stored in an archive is only a name in the archive's
+        // directory: the name must not move the panel about the disk.
+        if (panel.archive_kind != KIND_DIRECTORY) return 0;
         change_directory(app, e.name);
         reset_saved_position(app);
         app.flags.reload_pending = true;

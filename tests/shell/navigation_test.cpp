@@ -199,6 +199,33 @@ TEST_F(ShellTest, EnterOnAnArchiveOpensItAndEscReturnsToIt) {
     EXPECT_EQ(selected_name(), "DATA.ZIP");
 }
 
+// A directory stored in an archive is a name in the archive's own
+// directory, not a place on the disk: Enter on it leaves the panel in the
+// archive, even where a directory of that name lies next to the archive.
+TEST_F(ShellTest, EnterOnADirectoryMemberStaysInTheArchive) {
+    drives.write_file("c/src/docs/A.TXT", "a");
+    drives.make_dir("c/docs");
+    std::string cmd = "cd '" + drives.host("c/src") + "' && zip -q -r ../PKG.ZIP docs";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    start();
+    ASSERT_EQ(select_by_name(state().panel, "PKG.ZIP"), 1);
+    key(KEY_ENTER);
+    ASSERT_EQ(state().panel.archive_kind, KIND_ZIP);
+    const PanelState& p = state().panel;
+    int member = -1;
+    for (int i = 0; i < p.entry_count(); ++i)
+        if (p.entries[i].attributes & ATTR_DIRECTORY) member = i;
+    ASSERT_GE(member, 0) << "zip stored no directory entry";
+    ASSERT_EQ(select_by_name(state().panel, p.entries[member].name), 1);
+    std::vector<std::string> errors;
+    state().ui.error_box = [&errors](const std::string& text) { errors.push_back(text); };
+    key(KEY_ENTER);
+    EXPECT_EQ(state().panel.archive_kind, KIND_ZIP);
+    EXPECT_EQ(state().panel.archive_path, "C:\\PKG.ZIP");
+    EXPECT_EQ(current_directory(), "C:\\");
+    EXPECT_TRUE(errors.empty()) << errors[0];
+}
+
 TEST_F(ShellTest, ForcingAFileThatIsNoArchiveListsTheDirectoryAgain) {
     drives.write_file("c/PLAIN.TXT", "not an archive at all, just text");
     start();
