@@ -117,6 +117,24 @@ TEST_F(KeyboardMouseTest, WithoutAMouseEverythingIsQuiet) {
     EXPECT_EQ(mouse_reset(other), -1);
 }
 
+// With the script run out, a wait whose idle hook keeps the clock going
+// gets Esc in the end, as a wait without a limit does, so a test that gives
+// too few keys fails instead of hanging.
+TEST_F(KeyboardMouseTest, HeadlessWaitWithAClockEndsWhenTheScriptRunsOut) {
+    int ticks = 0;
+    tui.idle = [&ticks] { ++ticks; };
+    EXPECT_EXIT(
+        {
+            alarm(20);  // the fault: waiting for ever
+            std::_Exit(read_key(tui) == KEY_ESC ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    console.push_delay(5000);
+    console.push_key('x');
+    EXPECT_EQ(read_key(tui), 'X');  // time passing before a key is not running out
+    EXPECT_GE(ticks, 5);
+}
+
 TEST_F(KeyboardMouseTest, DoubleClick) {
     struct Case {
         uint32_t delay;  // between the presses

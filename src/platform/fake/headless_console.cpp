@@ -56,6 +56,7 @@ bool HeadlessConsole::next_event(ConsoleEvent& event) {
     if (script_.empty() || script_.front().at > now_) return false;
     event = script_.front().event;
     script_.pop_front();
+    idle_waits_ = 0;
     return true;
 }
 
@@ -72,7 +73,12 @@ bool HeadlessConsole::wait_event(int timeout_ms) {
     }
     if (timeout_ms >= 0) {
         now_ += static_cast<uint32_t>(timeout_ms);
-        return false;
+        // Waits that time out one after another with nothing left to
+        // deliver (the clock's waits, say) are a wait for input that never
+        // comes, as below, once far more of them have passed than any test
+        // lets time run on.
+        if (++idle_waits_ <= IDLE_WAITS_BEFORE_ESC) return false;
+        idle_waits_ = 0;
     }
     // A wait with no limit and nothing left to deliver: the code under test
     // wants more input than the test gave. Answer with Esc so that it

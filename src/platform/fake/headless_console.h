@@ -70,6 +70,8 @@ private:
     uint32_t pending_delay_ = 0;
     bool break_flag_ = false;
     int exhausted_waits_ = 0;
+    int idle_waits_ = 0;  // timed waits in a row with the script run out
+    static constexpr int IDLE_WAITS_BEFORE_ESC = 10000;
 };
 
 }  // namespace drav
