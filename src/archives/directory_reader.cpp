@@ -25,10 +25,10 @@ int dir_find_first(Platform& p, ReaderStatus&, const std::string& directory,
                    const std::string& pattern, FindBlock& block, uint16_t attribute_mask) {
     block.archive_path = directory;
     block.pattern = pattern;
-    std::string spec = directory;
-    if (!spec.empty() && spec.back() != '\\' && spec.back() != '/' && spec.back() != ':') spec += '\\';
-    spec += pattern;
-    int rc = p.find_first(spec, static_cast<uint8_t>(attribute_mask), block.dos);
+    std::string search = directory;
+    if (!search.empty() && search.back() != '\\' && search.back() != '/' && search.back() != ':') search += '\\';
+    search += pattern;
+    int rc = p.find_first(search, static_cast<uint8_t>(attribute_mask), block.dos);
     if (rc != 0) return -1;
     deliver(block);
     return 0;

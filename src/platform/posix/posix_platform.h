@@ -16,8 +16,8 @@ struct DriveMapping {
 };
 
 // Parses a DRAV_DRIVES value ("C=/;D=/mnt/data;A=/media/floppy:removable").
-// An empty spec gives the default table: C: = home, Z: = /.
-std::vector<DriveMapping> parse_drive_table(const std::string& spec, const std::string& home);
+// An empty value gives the default table: C: = home, Z: = /.
+std::vector<DriveMapping> parse_drive_table(const std::string& value, const std::string& home);
 
 // Makes a platform from the process environment (DRAV_DRIVES, HOME) with the
 // drive and directory of the host working directory current.
