@@ -53,12 +53,6 @@ ArchiveKind kind_by_name(const char* name) {
     return KIND_DIRECTORY;
 }
 
-ArchiveKind kind_by_aliases(const AppState& app, const std::string& name) {
-    for (int k = KIND_ZIP; k <= KIND_ARJ; ++k)
-        if (pattern_list_match(name, app.config.aliases(k))) return static_cast<ArchiveKind>(k);
-    return KIND_DIRECTORY;
-}
-
 // Lists one path; 0, or 1 after a message on standard error.
 int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output& out) {
     Platform& p = app.platform;
@@ -81,7 +75,7 @@ int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output
         p.change_directory(full);
         panel.archive_kind = KIND_DIRECTORY;
     } else {
-        ArchiveKind kind = forced != KIND_DIRECTORY ? forced : kind_by_aliases(app, found.name);
+        ArchiveKind kind = forced != KIND_DIRECTORY ? forced : archive_kind_by_aliases(app.config, found.name);
         if (kind == KIND_DIRECTORY) {
             std::fprintf(stderr, "dravls: %s: not a directory or a known archive\n", path.c_str());
             return 1;

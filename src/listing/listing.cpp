@@ -251,6 +251,12 @@ struct TypeClassifier {
 
 }  // namespace
 
+ArchiveKind archive_kind_by_aliases(const ConfigBlock& config, const std::string& name) {
+    for (int kind = KIND_ZIP; kind <= KIND_ARJ; ++kind)
+        if (pattern_list_match(name, config.aliases(kind))) return static_cast<ArchiveKind>(kind);
+    return KIND_DIRECTORY;
+}
+
 uint16_t type_attribute(const AppState& app, const DirEntry& entry) { return TypeClassifier(app).attribute(entry); }
 
 int load_listing(AppState& app, bool interruptible) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/config_block.h"
 #include "listing/dir_entry.h"
 
 namespace drav {
@@ -21,6 +22,10 @@ void release_listing(PanelState& panel);
 
 // The program patterns: DOS programs and batch files.
 const char* program_patterns();
+
+// The archive kind whose alias list names the file (tried in the order
+// ZIP, LZH, ARC/PAK, ARJ), or KIND_DIRECTORY when none does.
+ArchiveKind archive_kind_by_aliases(const ConfigBlock& config, const std::string& name);
 
 // The text attribute of the entry's type class (directory, program, archive,
 // other), from the colour slots at the time of the call.

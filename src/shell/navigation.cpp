@@ -31,9 +31,7 @@ constexpr KeyCode force_keys[] = {0, ctrl_key('Z'), ctrl_key('L'), ctrl_key('A')
 constexpr const char* RUNNABLE_MEMBERS = "*.BAT *.BTM *.EXE *.COM";
 
 bool matches_any_alias_list(const AppState& app, const std::string& name) {
-    for (int kind = KIND_ZIP; kind <= KIND_ARJ; ++kind)
-        if (pattern_list_match(name, app.config.aliases(kind))) return true;
-    return false;
+    return archive_kind_by_aliases(app.config, name) != KIND_DIRECTORY;
 }
 
 void error(AppState& app, const std::string& text) {
@@ -160,8 +158,7 @@ KeyCode open_selected(AppState& app) {
         return 0;
     }
     if (panel.archive_kind == KIND_DIRECTORY) {
-        for (int kind = KIND_ZIP; kind <= KIND_ARJ; ++kind)
-            if (pattern_list_match(e.name, app.config.aliases(kind))) return force_keys[kind];
+        if (ArchiveKind kind = archive_kind_by_aliases(app.config, e.name)) return force_keys[kind];
         if (e.executable || pattern_list_match(e.name, program_patterns())) {
             run_program(app, e.name);
             app.flags.reload_pending = true;

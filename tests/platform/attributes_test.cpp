@@ -13,11 +13,7 @@ namespace {
 
 using test::TempDrives;
 
-bool user_xattrs_work(const std::string& path) {
-    if (setxattr(path.c_str(), "user.drav-probe", "1", 1, 0) != 0) return false;
-    removexattr(path.c_str(), "user.drav-probe");
-    return true;
-}
+using test::user_xattrs_work;
 
 std::string raw_dosattrib(const std::string& host) {
     char buf[32];

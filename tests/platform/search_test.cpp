@@ -20,11 +20,7 @@ namespace {
 
 using test::TempDrives;
 
-bool user_xattrs_work(const std::string& path) {
-    if (setxattr(path.c_str(), "user.drav-probe", "1", 1, 0) != 0) return false;
-    removexattr(path.c_str(), "user.drav-probe");
-    return true;
-}
+using test::user_xattrs_work;
 
 // Every entry a search delivers, in order.
 std::vector<DosFindRecord> find_all(Platform& p, const std::string& pattern, uint8_t mask, int* first_rc = nullptr) {

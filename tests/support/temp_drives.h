@@ -14,6 +14,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,6 +29,14 @@
 #include "platform/posix/posix_platform.h"
 
 namespace drav::test {
+
+// Whether the file system of path takes user extended attributes (tests of
+// stored DOS attributes skip themselves where it does not).
+inline bool user_xattrs_work(const std::string& path) {
+    if (setxattr(path.c_str(), "user.drav-probe", "1", 1, 0) != 0) return false;
+    removexattr(path.c_str(), "user.drav-probe");
+    return true;
+}
 
 struct TempDrive {
     char letter = 'C';
