@@ -2,6 +2,7 @@
 
 #include "archives/wildcard.h"
 #include "config/config_file.h"
+#include "fileops/drive_checks.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
@@ -50,10 +51,7 @@ int drive_command(AppState& app) {
     if (!app.tui) return 2;
     char letter = 0;
     if (select_drive(*app.tui, letter, [&app](KeyCode k) { return main_menu_fallback(app, k); }) != 1) return 2;
-    if (!drive_ready(app, letter - 'A')) {
-        if (app.ui.error_box) app.ui.error_box("Invalid drive, please select new drive");
-        return 1;
-    }
+    if (check_drive(app, letter - 'A' + 1) != 0) return 1;  // it has told the user
     change_drive(app, letter);
     reset_saved_position(app);
     app.flags.reload_pending = true;

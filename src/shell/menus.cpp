@@ -1,5 +1,6 @@
 #include "shell/menus.h"
 
+#include "fileops/file_commands.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
 #include "shell/navigation.h"
@@ -47,7 +48,7 @@ std::vector<MenuTable> make_tables() {
         {" ~Archive create/view     ", 'A', 0, "create archive", nullptr, &M::archive_menu},
         {" ~Copy/unarc file(s)    ~@~C", 'C', alt('C'), "copy", nullptr, nullptr},
         {" Ex~tract all files     ~^~X", 'T', ctrl('X'), "extract", nullptr, nullptr},
-        {" Ma~ke directory        ~@~K", 'K', alt('K'), "make dir", nullptr, nullptr},
+        {" Ma~ke directory        ~@~K", 'K', alt('K'), "make dir", make_directory_command, nullptr},
         {" ~Move file(s)          ~@~M", 'M', alt('M'), "move", nullptr, nullptr},
         {" Re~name file           ~@~N", 'N', alt('N'), "rename", nullptr, nullptr},
         {" ~Printer menu            ", 'P', 0, "print menu", nullptr, &M::printer_menu},

@@ -1,6 +1,7 @@
 #include "shell/navigation.h"
 
 #include "archives/wildcard.h"
+#include "fileops/drive_checks.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
@@ -44,8 +45,8 @@ bool try_change_drive(AppState& app, char letter) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     if (letter < 'A' || letter > 'Z') return false;
     int drive = letter - 'A';
-    if (drive == p.current_drive() && drive_ready(app, drive)) return true;
-    if (!drive_ready(app, drive) || p.set_current_drive(drive) != DOS_OK) return false;
+    if (drive == p.current_drive() && p.drive_exists(drive)) return true;
+    if (check_drive(app, drive + 1) != 0 || p.set_current_drive(drive) != DOS_OK) return false;
     app.panel.archive_kind = KIND_DIRECTORY;
     return true;
 }
@@ -75,15 +76,6 @@ void show_new_place(AppState& app, const std::string& wanted) {
 }
 
 }  // namespace
-
-bool drive_ready(AppState& app, int drive) {
-    Platform& p = app.platform;
-    if (drive < 0 || drive > 25 || !p.drive_exists(drive)) return false;
-    std::string pattern = std::string(1, static_cast<char>('A' + drive)) + ":\\*.*";
-    DosFindRecord rec;
-    int r = p.find_first(pattern, ATTR_DIRECTORY | ATTR_HIDDEN | ATTR_SYSTEM, rec);
-    return r == DOS_OK || r == DOS_NO_MORE_FILES || r == DOS_FILE_NOT_FOUND;
-}
 
 int change_directory(AppState& app, const std::string& path) {
     if (path.empty()) return -1;

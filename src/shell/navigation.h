@@ -11,10 +11,6 @@ namespace drav {
 
 struct AppState;
 
-// Stands in for the full drive check until it lands: the drive is mapped
-// and its root can be searched.
-bool drive_ready(AppState& app, int drive);
-
 // 0, or -1 after "Invalid directory" (or for an empty path).
 int change_directory(AppState& app, const std::string& path);
 // Makes the drive current (a letter, any case); an invalid one brings

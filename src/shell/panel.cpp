@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "fileops/drive_checks.h"
 #include "listing/display_text.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
@@ -90,7 +91,7 @@ void draw_status_lines(AppState& app) {
     if (!app.tui || leaving(app)) return;
     Tui& t = *app.tui;
     Platform& p = app.platform;
-    if (!drive_ready(app, p.current_drive())) {
+    if (check_drive(app, 0) != 0) {
         error_box(t, "Drive is no longer valid, please select new drive");
         choose_drive(app);
         return;

@@ -35,7 +35,7 @@ TEST_F(ShellTest, DriveCommandChangesDriveAndRefusesAnUnmappedOne) {
     keys({alt_letter('D'), 'A'});  // A: is offered but not mapped
     EXPECT_EQ(current_directory(), "D:\\");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Invalid drive, please select new drive");
+    EXPECT_EQ(errors[0], "error accessing drive A:");
 }
 
 TEST_F(ShellTest, DebugWindowShowsTheHostFigures) {

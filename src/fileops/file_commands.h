@@ -1,0 +1,11 @@
+// The file commands of the menus, as the menu items run them: each answers
+// 1 (done, the menus close) or 2 (nothing done or cancelled).
+#pragma once
+
+namespace drav {
+
+struct AppState;
+
+int make_directory_command(AppState& app);
+
+}  // namespace drav

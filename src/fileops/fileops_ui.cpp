@@ -1,0 +1,39 @@
+#include "fileops/fileops_ui.h"
+
+#include "shell/app_state.h"
+#include "tui/boxes.h"
+#include "tui/tui.h"
+
+namespace drav {
+
+void report_error(AppState& app, const std::string& text) {
+    if (app.ui.error_box) app.ui.error_box(text);
+}
+
+int ask_verify(AppState& app, const std::string& text) {
+    if (!app.tui) return 1;
+    return verify_box(*app.tui, text);
+}
+
+int ask_always(AppState& app, const std::string& text) {
+    if (!app.tui) return 0;
+    return question_box(*app.tui, "", text);
+}
+
+void tell(AppState& app, const std::string& text) {
+    if (app.tui)
+        message_box(*app.tui, "", text);
+    else
+        report_error(app, text);
+}
+
+int ask_text(AppState& app, const std::string& title, std::string& buffer, int length) {
+    if (!app.tui) return 27;
+    return input_prompt(*app.tui, title, buffer, length);
+}
+
+void status_message(AppState& app, const std::string& text) {
+    if (app.ui.show_status_message) app.ui.show_status_message(text);
+}
+
+}  // namespace drav

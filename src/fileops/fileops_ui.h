@@ -1,0 +1,24 @@
+// How the file operations talk to the user: the boxes of the text user
+// interface when the shell runs, the application's report hooks otherwise
+// (then every question is answered yes, as with verify mode off, except the
+// warnings that always ask, which are answered no).
+#pragma once
+
+#include <string>
+
+namespace drav {
+
+struct AppState;
+
+void report_error(AppState& app, const std::string& text);
+// "Verify" box: asked only while verify mode is on. 1 yes, 0 no.
+int ask_verify(AppState& app, const std::string& text);
+// Untitled yes/no box, asked whatever the verify mode. 1 yes, 0 no.
+int ask_always(AppState& app, const std::string& text);
+// Untitled box that waits for a key ("Press Any Key").
+void tell(AppState& app, const std::string& text);
+// 13 after Enter with the edited text in buffer; anything else: cancelled.
+int ask_text(AppState& app, const std::string& title, std::string& buffer, int length);
+void status_message(AppState& app, const std::string& text);
+
+}  // namespace drav
