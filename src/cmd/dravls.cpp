@@ -72,7 +72,10 @@ int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output
     p.set_current_drive((full[0] & ~0x20) - 'A');
     PanelState& panel = app.panel;
     if (found.attribute & ATTR_DIRECTORY) {
-        p.change_directory(full);
+        if (p.change_directory(full) != DOS_OK) {
+            std::fprintf(stderr, "dravls: %s: Invalid directory\n", path.c_str());
+            return 1;
+        }
         panel.archive_kind = KIND_DIRECTORY;
     } else {
         ArchiveKind kind = forced != KIND_DIRECTORY ? forced : archive_kind_by_aliases(app.config, found.name);
@@ -81,7 +84,10 @@ int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output
             return 1;
         }
         std::string dir = full.substr(0, full.find_last_of('\\') + 1);
-        p.change_directory(dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir);
+        if (p.change_directory(dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir) != DOS_OK) {
+            std::fprintf(stderr, "dravls: %s: Invalid directory\n", path.c_str());
+            return 1;
+        }
         panel.archive_kind = kind;
         panel.archive_path = full;
     }

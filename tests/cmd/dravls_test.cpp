@@ -1,8 +1,11 @@
 // Runs the dravls command on real directories and archives.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "support/run_command.h"
 #include "support/temp_drives.h"
+#include "support/unprivileged.h"
 
 namespace drav {
 namespace {
@@ -92,6 +95,51 @@ TEST_F(Dravls, ErrorsGoToStandardError) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.args;
     }
+}
+
+// A FIFO is never waited for: neither one named as an archive nor one that
+// stands where the descriptions are read.
+TEST_F(Dravls, FifosAreNotWaitedFor) {
+    ASSERT_EQ(mkfifo(td.host("c/PIPE.ZIP").c_str(), 0644), 0);
+    td.make_dir("c/D");
+    ASSERT_EQ(mkfifo(td.host("c/D/DESCRIPT.ION").c_str(), 0644), 0);
+    const std::string limited = env + " timeout 30";
+    CommandResult r = dravls("C:\\\\PIPE.ZIP", limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("C:\\PIPE.ZIP: unable to read .ZIP file"), std::string::npos) << r.err;
+    r = dravls("C:\\\\D", limited);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("descript.ion          0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\u2219\u2219s\u2219"), std::string::npos) << r.out;  // listed as a special file
+}
+
+// A directory the user may not read or enter is reported, not listed empty.
+TEST_F(Dravls, UnreadableDirectoriesAreReported) {
+    chmod(td.root().c_str(), 0755);
+    chmod(td.host("c").c_str(), 0755);
+    chmod(td.host("cfg").c_str(), 0755);
+    const char* const modes[] = {"700", "744", "711"};
+    for (const char* mode : modes) {
+        std::string rel = std::string("c/locked") + mode;
+        td.write_file(rel + "/inside.txt", "x");
+        chmod(td.host(rel).c_str(), static_cast<mode_t>(std::stoi(mode, nullptr, 8)));
+    }
+    std::string failure;
+    bool ran = test::run_unprivileged(
+        [&] {
+            std::string out;
+            for (const char* mode : modes) {
+                std::string dos = std::string("C:\\\\LOCKED") + mode;
+                CommandResult r = dravls(dos, env);
+                if (r.status == 0) out += dos + " listed with status 0; ";
+                if (r.err.find("Invalid directory") == std::string::npos) out += dos + " said: " + r.err + "; ";
+                if (!r.out.empty()) out += dos + " printed: " + r.out + "; ";
+            }
+            return out;
+        },
+        failure);
+    if (!ran) GTEST_SKIP() << "no unprivileged user for permission tests: " << failure;
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(Dravls, HostNamesAreShownThroughTheScreenCells) {

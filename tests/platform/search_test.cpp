@@ -209,17 +209,17 @@ TEST(SearchMatch, ManyStarsAgainstALongNameEnd) {
     EXPECT_FALSE(search_match("?*?*?*?*?*?*?*?*.b", name + ".c"));
 }
 
-TEST_F(SearchTest, LinksAreFollowedAndDanglingOnesArePlainFiles) {
+TEST_F(SearchTest, LinksAreFollowedAndDanglingOnesAreSystemEntries) {
     ASSERT_EQ(symlink("plain.txt", td.host("c/dir/to-file").c_str()), 0);
     ASSERT_EQ(symlink("Sub", td.host("c/dir/to-dir").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", td.host("c/dir/dangling").c_str()), 0);
-    auto m = by_name(find_all(p(), "C:\\DIR\\*.*", ATTR_DIRECTORY));
+    auto m = by_name(find_all(p(), "C:\\DIR\\*.*", ATTR_DIRECTORY | ATTR_SYSTEM));
     ASSERT_EQ(m.count("to-file") + m.count("to-dir") + m.count("dangling"), 3u);
     EXPECT_EQ(m["to-file"].size, 5u);
     EXPECT_EQ(m["to-file"].attribute, ATTR_ARCHIVE);
     EXPECT_EQ(m["to-dir"].attribute, ATTR_DIRECTORY);
     EXPECT_EQ(m["dangling"].size, 0u);
-    EXPECT_EQ(m["dangling"].attribute, ATTR_ARCHIVE);
+    EXPECT_EQ(m["dangling"].attribute, ATTR_SYSTEM);  // a special file: it stands out
 }
 
 TEST_F(SearchTest, ErrorsAndTheEndOfASearch) {

@@ -18,11 +18,7 @@ int PosixPlatform::get_attributes(const std::string& path, uint8_t& attributes) 
     if (!r.exists || lstat(r.host.c_str(), &st) != 0) return fail(DOS_FILE_NOT_FOUND);
     if (S_ISLNK(st.st_mode)) {
         struct stat target;
-        if (stat(r.host.c_str(), &target) == 0) {
-            st = target;
-        } else {
-            st.st_mode = S_IFREG | (st.st_mode & 07777);
-        }
+        if (stat(r.host.c_str(), &target) == 0) st = target;  // a dangling link stays a link
     }
     uint8_t stored = 0;
     XattrResult x = read_dos_attrib(r.host, stored);

@@ -104,8 +104,8 @@ EntryFacts examine(DosSearch& s, const std::string& name) {
         if (fstatat(s.dirfd, name.c_str(), &target, 0) == 0) {
             st = target;
         } else {
-            // A dangling link: a plain file of size 0 with the link's own time.
-            st.st_mode = S_IFREG | (st.st_mode & 07777);
+            // A dangling link: an entry of size 0 with the link's own time,
+            // kept a link so that it is shown as a special file.
             st.st_size = 0;
         }
     }

@@ -49,8 +49,11 @@ uint8_t attributes_of(const struct stat& st, const std::string& name, bool has_s
     if (is_dot_name(name)) a |= ATTR_HIDDEN;
     if (has_stored)
         a |= stored & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_ARCHIVE);
-    else if (!dir)
+    else if (S_ISREG(st.st_mode))
         a |= ATTR_ARCHIVE;
+    // A FIFO, socket, device or broken link is no file DOS could hold: it
+    // carries the system bit, so it stands out and no command takes it for data.
+    if (!dir && !S_ISREG(st.st_mode)) a |= ATTR_SYSTEM;
     return a;
 }
 

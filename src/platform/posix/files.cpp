@@ -65,12 +65,18 @@ int PosixPlatform::open_file(const std::string& path, OpenMode mode, FileHandle&
     // A read-only file is not opened for writing, also not for a user (root)
     // whom the host would let through.
     if (mode != OpenMode::read && is_read_only(r.host)) return fail(DOS_ACCESS_DENIED);
-    int fd = open(r.host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return fail_errno(errno);
+    // Opened without waiting: a FIFO with no writer, or a device, would
+    // otherwise block the open (and whoever browses a directory with one).
+    int fd = open(r.host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fail_errno(errno == ENXIO ? EACCES : errno);
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    bool usable = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);  // DOS opens no directory as a file
+    // Only a regular file is read as data. A device or a FIFO may still be
+    // written to (a printer named as a file).
+    if (usable && !S_ISREG(st.st_mode)) usable = mode != OpenMode::read && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+    if (!usable || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
-        return fail(DOS_ACCESS_DENIED);  // DOS opens no directory as a file
+        return fail(DOS_ACCESS_DENIED);
     }
     h = fd;
     return 0;

@@ -1,5 +1,6 @@
 // Construction, the factory functions, error bookkeeping and the drive table
 // of the POSIX platform.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +140,9 @@ int PosixPlatform::change_directory(const std::string& path) {
     struct stat st;
     if (r.drive < 0 || !r.exists || stat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return fail(DOS_PATH_NOT_FOUND);
+    // A directory that cannot be both entered and read would show as an
+    // empty one: it cannot be made current.
+    if (faccessat(AT_FDCWD, r.host.c_str(), R_OK | X_OK, AT_EACCESS) != 0) return fail(DOS_PATH_NOT_FOUND);
     drives_[r.drive].current = r.components;
     if (r.drive == current_) sync_host_cwd();
     return 0;
