@@ -19,21 +19,38 @@ Used by make_archive_fixtures.sh:
       a ZIP made by Python's zipfile as a DOS host makes it: "version made
       by" host 0 and the DOS attribute byte ATTR (hex) in the external
       attributes.
+  bulk KIND OUT COUNT
+      an archive of COUNT small stored members (KIND lzh: level-2 headers
+      as LHA for UNIX writes them; arc; arj: DOS host), named F000000.TXT
+      and on, every tenth without an extension, for the benchmarks.
 
 Member times come from the files' modification times (UTC).
 """
+import calendar
 import os
 import struct
 import sys
 import time
 import zipfile
+import zlib
+
+
+def _crc16_table():
+    table = []
+    for i in range(256):
+        c = i
+        for _ in range(8):
+            c = (c >> 1) ^ 0xA001 if c & 1 else c >> 1
+        table.append(c)
+    return table
+
+
+CRC16_TABLE = _crc16_table()
 
 
 def crc16(data, crc=0):
     for b in data:
-        crc ^= b
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+        crc = (crc >> 8) ^ CRC16_TABLE[(crc ^ b) & 0xFF]
     return crc
 
 
@@ -128,6 +145,73 @@ def write_dos_zip(out, specs):
             z.writestr(info, open(path, "rb").read())
 
 
+BULK_STAMP = (2001, 2, 3, 4, 5, 6)
+
+
+def bulk_members(count):
+    for i in range(count):
+        name = f"F{i:06d}" + ("" if i % 10 == 9 else (".TXT", ".ZIP", ".EXE", ".DAT")[i % 4])
+        yield name, b"x" * (i % 7)
+
+
+def dos_stamp():
+    y, mo, d, h, mi, s = BULK_STAMP
+    return ((y - 1980) << 9) | (mo << 5) | d, (h << 11) | (mi << 5) | (s // 2)
+
+
+def bulk_lzh(count):
+    mtime = int(calendar.timegm(BULK_STAMP + (0, 0, 0)))
+    out = []
+    for name, data in bulk_members(count):
+        exts = [ext_header(0x00, b"\0\0"), ext_header(0x01, name.encode()),
+                ext_header(0x50, struct.pack("<H", 0o100644)), ext_header(0x51, struct.pack("<HH", 100, 1000))]
+        sizes = [len(e) + 2 for e in exts]
+        ext_bytes = b"".join(e + struct.pack("<H", sizes[i + 1] if i + 1 < len(exts) else 0)
+                             for i, e in enumerate(exts))
+        total = 26 + len(ext_bytes)
+        base = struct.pack("<H5sIIIBBHBH", total, b"-lh0-", len(data), len(data), mtime, 0x20, 2,
+                           crc16(data), ord("U"), sizes[0])
+        header = bytearray(base + ext_bytes)
+        header[27:29] = struct.pack("<H", crc16(bytes(header)))
+        out += [bytes(header), data]
+    out.append(b"\0")
+    return b"".join(out)
+
+
+def bulk_arc(count):
+    date, tm = dos_stamp()
+    out = []
+    for name, data in bulk_members(count):
+        raw = name.encode()[:12].ljust(13, b"\0")
+        out += [struct.pack("<BB13sIHHHI", 0x1A, 2, raw, len(data), date, tm, crc16(data), len(data)), data]
+    out.append(b"\x1a\x00")
+    return b"".join(out)
+
+
+def arj_header(fixed, name, comment=b""):
+    basic = fixed + name + b"\0" + comment + b"\0"
+    return (struct.pack("<HH", 0xEA60, len(basic)) + basic +
+            struct.pack("<IH", zlib.crc32(basic), 0))
+
+
+def bulk_arj(count):
+    date, tm = dos_stamp()
+    stamp = (date << 16) | tm
+    main = struct.pack("<BBBBBBBBIIIIHHBB", 30, 11, 1, 0, 0, 0, 2, 0, stamp, stamp, 0, 0, 0, 0, 0, 0)
+    out = [arj_header(main, b"BULK.ARJ")]
+    for name, data in bulk_members(count):
+        fixed = struct.pack("<BBBBBBBBIIIIHHH", 30, 11, 1, 0, 0, 0, 0, 0, stamp, len(data), len(data),
+                            zlib.crc32(data), 0, 0x20, 0)
+        out += [arj_header(fixed, name.encode()), data]
+    out.append(struct.pack("<HH", 0xEA60, 0))
+    return b"".join(out)
+
+
+def write_bulk(kind, out, count):
+    writers = {"lzh": bulk_lzh, "arc": bulk_arc, "arj": bulk_arj}
+    open(out, "wb").write(writers[kind](int(count)))
+
+
 def main(argv):
     cmd = argv[1]
     if cmd == "pak":
@@ -138,6 +222,8 @@ def main(argv):
         write_sfx(argv[2], argv[3], argv[4])
     elif cmd == "dos-zip":
         write_dos_zip(argv[2], argv[3:])
+    elif cmd == "bulk":
+        write_bulk(argv[2], argv[3], argv[4])
     else:
         sys.exit("unknown command " + cmd)
 
