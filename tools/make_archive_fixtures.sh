@@ -102,6 +102,31 @@ PY
 # (zip -z keeps comments shorter than that; Python's zipfile sets it.)
 zip -q -X "$z/far_end.zip" A.TXT
 python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], "a"); z.comment = b"c" * 65530; z.close()' "$z/far_end.zip"
+# The longest comment there can be: the end record 65,557 bytes before the
+# end of the file.
+zip -q -X "$z/longest_comment.zip" A.TXT
+python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], "a"); z.comment = b"c" * 65535; z.close()' "$z/longest_comment.zip"
+# Comments holding the end record's signature where no record can be: a
+# record of disk 1 (spanned), one cut off by the end of the file (unzip
+# lists both), one whose directory offset leads to member data.
+for kind in spanned cut data; do
+    zip -q -X "$z/comment_pk56_$kind.zip" A.TXT README
+    python3 - "$z/comment_pk56_$kind.zip" "$kind" <<'PY'
+import struct, sys, zipfile
+path, kind = sys.argv[1], sys.argv[2]
+data = open(path, "rb").read()
+end = data.rfind(b"PK\x05\x06")
+cd_size, cd_off = struct.unpack("<II", data[end + 12:end + 20])
+fake = {
+    "spanned": b"PK\x05\x06" + struct.pack("<HHHHIIH", 1, 0, 2, 2, cd_size, cd_off, 0),
+    "cut": b"PK\x05\x06\x00\x00",
+    "data": b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, 1, 1, 46, 0, 0),
+}[kind]
+z = zipfile.ZipFile(path, "a")
+z.comment = b"note " + fake
+z.close()
+PY
+done
 
 # Damaged copies.
 python3 - "$z" <<'PY'

@@ -1,5 +1,6 @@
 #include "archives/archive_input.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace drav {
@@ -39,6 +40,40 @@ size_t ArchiveFile::read_at(uint64_t offset, void* buffer, size_t count) {
         total += got;
     }
     return total;
+}
+
+namespace {
+ByteView view_of(const WindowBytes& held, uint64_t offset, size_t count) {
+    size_t at = static_cast<size_t>(offset - held.start);
+    return {held.bytes.data() + at, std::min(count, held.bytes.size() - at), false};
+}
+bool holds(const WindowBytes* held, uint64_t offset, size_t count) {
+    return held && offset >= held->start && offset - held->start <= held->bytes.size() &&
+           held->bytes.size() - (offset - held->start) >= count;
+}
+}  // namespace
+
+ByteView window_view(Platform& p, const std::string& path, ArchiveWindow& w, uint64_t offset, size_t count,
+                     size_t window_size) {
+    if (holds(w.held.get(), offset, count)) return view_of(*w.held, offset, count);
+    // The held window ends at the end of the file and already holds all that
+    // is left from offset on: nothing more can be read.
+    if (w.held && offset >= w.held->start && offset - w.held->start <= w.held->bytes.size() &&
+        w.held->start + w.held->bytes.size() >= w.file_length) {
+        return view_of(*w.held, offset, count);
+    }
+    ArchiveFile file(p);
+    if (!file.open(path)) return {nullptr, 0, true};
+    uint64_t length = 0;
+    if (!file.length(length)) return {nullptr, 0, true};
+    auto fresh = std::make_shared<WindowBytes>();
+    fresh->start = offset;
+    uint64_t left = length > offset ? length - offset : 0;
+    fresh->bytes.resize(static_cast<size_t>(std::min<uint64_t>(std::max(count, window_size), left)));
+    fresh->bytes.resize(file.read_at(offset, fresh->bytes.data(), fresh->bytes.size()));
+    w.held = std::move(fresh);
+    w.file_length = length;
+    return view_of(*w.held, offset, count);
 }
 
 }  // namespace drav

@@ -1,10 +1,20 @@
-// An archive file opened through the platform for the length of one reader
-// call: reads at absolute offsets, closes itself on every path.
+// Reading an archive file through the platform.
+//
+// ArchiveFile is the file opened for the length of one reader call: reads at
+// absolute offsets, closes itself on every path.
+//
+// ArchiveWindow is a run of the file's bytes read in one go and kept in the
+// caller's FindBlock between calls, so a reader walking a chain of headers
+// opens the file once per window instead of once per header. Copies of a
+// block share the bytes, which never change once read; a call that needs
+// bytes the window does not hold reads a new window there.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -29,5 +39,34 @@ private:
     Platform& platform_;
     FileHandle handle_ = no_file;
 };
+
+// Bytes a window holds: bytes[0] is the file's byte at start.
+struct WindowBytes {
+    uint64_t start = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Header chains: large enough for hundreds of small members per read, small
+// enough that a chain of large members costs little more than the headers.
+constexpr size_t chain_window_size = 64 * 1024;
+
+struct ArchiveWindow {
+    std::shared_ptr<const WindowBytes> held;
+    uint64_t file_length = 0;  // as the latest read found it
+};
+
+// What window_view hands out: up to the count bytes asked for (fewer where
+// the file ends, none past it). unreadable: the file could not be opened.
+struct ByteView {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    bool unreadable = false;
+};
+
+// The count bytes at offset of the file at path. When the window does not
+// hold them all, reads a new window of max(count, window_size) bytes at
+// offset (no further than the end of the file).
+ByteView window_view(Platform& p, const std::string& path, ArchiveWindow& w, uint64_t offset, size_t count,
+                     size_t window_size = chain_window_size);
 
 }  // namespace drav

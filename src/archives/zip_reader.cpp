@@ -3,7 +3,7 @@
 // The reader lists the central directory and never touches member data.
 // Layout (all little-endian):
 //
-//   end of central directory record, in the last 65,520 bytes of the file:
+//   end of central directory record, in the last 65,557 bytes of the file:
 //     0  "PK\5\6"
 //     4  number of this disk (16)        6  disk where the directory starts (16)
 //     8  entries on this disk (16)      10  total entries (16)
@@ -38,9 +38,9 @@
 //   (Unicode path) holds version 1, the crc-32 of the stored name and the
 //   name in UTF-8.
 //
-// The central directory is read in chunks of up to 1 MiB kept in the block,
-// so a directory of 100,000 entries costs a handful of reads; every call
-// still opens and closes the file itself.
+// The central directory is read through a window of up to 1 MiB kept in the
+// block, so a directory of 100,000 entries costs a handful of reads; every
+// call still opens and closes the file itself.
 #include "archives/zip_reader.h"
 
 #include <algorithm>
@@ -58,7 +58,7 @@ namespace drav {
 
 namespace {
 
-constexpr size_t tail_limit = 65520;
+constexpr size_t tail_limit = 22 + 65535;  // the end record and the longest comment
 constexpr size_t end_record_size = 22;
 constexpr size_t locator_size = 20;
 constexpr size_t zip64_record_size = 56;
@@ -109,96 +109,118 @@ int fail(ReaderStatus& status, uint16_t code) {
     return -1;
 }
 
+// Where an end record says the central directory is.
+struct Directory {
+    uint32_t this_disk = 0;
+    uint32_t directory_disk = 0;
+    uint64_t total = 0;
+    uint64_t offset = 0;
+};
+
+// The tail of the file, read once, and the file for what lies before it.
+struct Tail {
+    ArchiveFile& file;
+    uint64_t start = 0;
+    std::vector<uint8_t> bytes;
+
+    // count bytes at offset, from the tail where it holds them.
+    bool read(uint64_t offset, uint8_t* out, size_t count) {
+        if (offset >= start && offset - start + count <= bytes.size()) {
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset - start), count, out);
+            return true;
+        }
+        return file.read_at(offset, out, count) == count;
+    }
+};
+
+// Reads the end record at end_offset (and the Zip64 records it leads to).
+// Returns a status code.
+uint16_t read_end_record(Tail& tail, uint64_t end_offset, Directory& d) {
+    uint8_t record[end_record_size];
+    if (!tail.read(end_offset, record, end_record_size)) return ZIP_UNREADABLE;
+    d.this_disk = le16(record + 4);
+    d.directory_disk = le16(record + 6);
+    d.total = le16(record + 10);
+    d.offset = le32(record + 16);
+
+    // A Zip64 locator right before the end record leads to the 64-bit
+    // values; without one the classic values stand even when saturated.
+    uint8_t locator[locator_size];
+    if (end_offset >= locator_size && tail.read(end_offset - locator_size, locator, locator_size) &&
+        le32(locator) == 0x07064B50) {
+        uint64_t record64_offset = le64(locator + 8);
+        uint8_t record64[zip64_record_size];
+        if (record64_offset <= end_offset - locator_size &&
+            tail.read(record64_offset, record64, zip64_record_size) && le32(record64) == 0x06064B50) {
+            d.this_disk = le32(record64 + 16);
+            d.directory_disk = le32(record64 + 20);
+            d.total = le64(record64 + 32);
+            d.offset = le64(record64 + 48);
+        }
+    }
+    return d.this_disk != d.directory_disk ? ZIP_SPANNED : ZIP_OK;
+}
+
+// An end record checks out when the central directory it describes is
+// there: no entries, or a central file header where it says.
+bool directory_is_there(Tail& tail, uint64_t end_offset, const Directory& d) {
+    if (d.offset > end_offset) return false;
+    if (d.total == 0) return true;
+    uint8_t signature[4];
+    return d.offset < end_offset && tail.read(d.offset, signature, 4) && le32(signature) == 0x02014B50;
+}
+
 // Finds the end record and fills the directory position into the block.
 // Returns a status code.
+//
+// The record ends the file but for the archive comment (up to 65,535
+// bytes), so it lies in the last 65,557 bytes. The comment may hold the
+// record's signature too: the candidates are tried from the end of the file
+// towards its start, and the first whose directory is there wins. When none
+// checks out, the candidate nearest the end decides what is reported.
 uint16_t locate_directory(Platform& p, FindBlock& block) {
     ArchiveFile file(p);
     if (!file.open(block.archive_path)) return ZIP_UNREADABLE;
     uint64_t length = 0;
     if (!file.length(length)) return ZIP_UNREADABLE;
-    size_t tail = static_cast<size_t>(std::min<uint64_t>(length, tail_limit));
-    if (tail < 5) return ZIP_NO_END_RECORD;
-    uint64_t tail_start = length - tail;
-
-    uint64_t end_offset = 0;
-    bool found = false;
+    size_t tail_length = static_cast<size_t>(std::min<uint64_t>(length, tail_limit));
+    if (tail_length < 5) return ZIP_NO_END_RECORD;
+    Tail tail{file, length - tail_length, {}};
     try {
-        std::vector<uint8_t> buffer(tail - 1);
-        if (file.read_at(tail_start, buffer.data(), buffer.size()) != buffer.size()) return ZIP_UNREADABLE;
-        // Nearest the end of the file wins: the archive comment may hold
-        // the same four bytes.
-        for (size_t i = tail - 5 + 1; i-- > 0;) {
-            if (std::equal(end_signature, end_signature + 4, buffer.begin() + static_cast<std::ptrdiff_t>(i))) {
-                end_offset = tail_start + i;
-                found = true;
-                break;
-            }
-        }
+        tail.bytes.resize(tail_length);
     } catch (const std::bad_alloc&) {
         return ZIP_NO_MEMORY;
     }
-    if (!found) return ZIP_NO_END_RECORD;
+    if (file.read_at(tail.start, tail.bytes.data(), tail.bytes.size()) != tail.bytes.size()) return ZIP_UNREADABLE;
 
-    uint8_t record[end_record_size];
-    if (file.read_at(end_offset, record, end_record_size) != end_record_size) return ZIP_UNREADABLE;
-    uint32_t this_disk = le16(record + 4);
-    uint32_t directory_disk = le16(record + 6);
-    uint64_t total = le16(record + 10);
-    uint64_t directory_offset = le32(record + 16);
-
-    // A Zip64 locator right before the end record leads to the 64-bit
-    // values; without one the classic values stand even when saturated.
-    if (end_offset >= locator_size) {
-        uint8_t locator[locator_size];
-        if (file.read_at(end_offset - locator_size, locator, locator_size) == locator_size &&
-            le32(locator) == 0x07064B50) {
-            uint64_t record64_offset = le64(locator + 8);
-            uint8_t record64[zip64_record_size];
-            if (record64_offset <= end_offset - locator_size &&
-                file.read_at(record64_offset, record64, zip64_record_size) == zip64_record_size &&
-                le32(record64) == 0x06064B50) {
-                this_disk = le32(record64 + 16);
-                directory_disk = le32(record64 + 20);
-                total = le64(record64 + 32);
-                directory_offset = le64(record64 + 48);
-            }
+    bool found = false;
+    uint16_t nearest_code = ZIP_NO_END_RECORD;
+    Directory nearest;
+    for (size_t i = tail_length - 4 + 1; i-- > 0;) {
+        if (!std::equal(end_signature, end_signature + 4, tail.bytes.begin() + static_cast<std::ptrdiff_t>(i))) {
+            continue;
+        }
+        uint64_t end_offset = tail.start + i;
+        Directory d;
+        uint16_t code = read_end_record(tail, end_offset, d);
+        if (!found) {
+            found = true;
+            nearest_code = code;
+            nearest = d;
+        }
+        if (code == ZIP_OK && directory_is_there(tail, end_offset, d)) {
+            nearest_code = ZIP_OK;
+            nearest = d;
+            break;
         }
     }
-    if (this_disk != directory_disk) return ZIP_SPANNED;
+    if (nearest_code != ZIP_OK) return nearest_code;
 
-    block.zip.next_offset = directory_offset;
-    block.zip.total_entries = total;
+    block.zip.next_offset = nearest.offset;
+    block.zip.total_entries = nearest.total;
     block.zip.entries_delivered = 0;
-    block.zip.file_length = length;
-    block.zip.chunk.reset();
+    block.zip.window = ArchiveWindow{};
     return ZIP_OK;
-}
-
-// Makes sure the block's chunk holds count bytes at offset, reading a new
-// chunk when it does not. Returns how many of them are available (fewer at
-// the end of the file); 0 with unreadable set when the file cannot be read.
-size_t available(Platform& p, FindBlock& block, uint64_t offset, size_t count, bool& unreadable) {
-    unreadable = false;
-    const auto& chunk = block.zip.chunk;
-    if (chunk && offset >= chunk->start && offset - chunk->start <= chunk->bytes.size()) {
-        size_t have = chunk->bytes.size() - static_cast<size_t>(offset - chunk->start);
-        if (have >= count) return count;
-    }
-    ArchiveFile file(p);
-    if (!file.open(block.archive_path)) {
-        unreadable = true;
-        return 0;
-    }
-    auto fresh = std::make_shared<ZipDirectoryChunk>();
-    fresh->start = offset;
-    // A chunk never reaches past the end of the file as find-first saw it,
-    // except to show that a header runs past it.
-    uint64_t left = block.zip.file_length > offset ? block.zip.file_length - offset : 0;
-    fresh->bytes.resize(static_cast<size_t>(std::max<uint64_t>(count, std::min<uint64_t>(chunk_size, left))));
-    fresh->bytes.resize(file.read_at(offset, fresh->bytes.data(), fresh->bytes.size()));
-    size_t have = std::min(count, fresh->bytes.size());
-    block.zip.chunk = std::move(fresh);
-    return have;
 }
 
 // What the extra field adds: 64-bit sizes, a UTF-8 name.
@@ -251,21 +273,19 @@ int zip_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     ZipFindBlock& z = block.zip;
     if (z.entries_delivered >= z.total_entries) return fail(status, ZIP_END);
 
-    bool unreadable = false;
-    size_t have = available(p, block, z.next_offset, header_size, unreadable);
-    if (unreadable || have < 4) return fail(status, ZIP_UNREADABLE);
-    const uint8_t* h = z.chunk->bytes.data() + (z.next_offset - z.chunk->start);
+    ByteView fixed = window_view(p, block.archive_path, z.window, z.next_offset, header_size, chunk_size);
+    if (fixed.unreadable || fixed.size < 4) return fail(status, ZIP_UNREADABLE);
+    const uint8_t* h = fixed.data;
     if (le32(h) != 0x02014B50) return fail(status, ZIP_BAD_DIRECTORY);
-    if (have < header_size) return fail(status, ZIP_UNREADABLE);
+    if (fixed.size < header_size) return fail(status, ZIP_UNREADABLE);
 
     size_t name_length = le16(h + 28);
     size_t extra_length = le16(h + 30);
     size_t comment_length = le16(h + 32);
     size_t entry_size = header_size + name_length + extra_length + comment_length;
-    if (available(p, block, z.next_offset, entry_size, unreadable) < entry_size) {
-        return fail(status, ZIP_UNREADABLE);
-    }
-    h = z.chunk->bytes.data() + (z.next_offset - z.chunk->start);
+    ByteView entry = window_view(p, block.archive_path, z.window, z.next_offset, entry_size, chunk_size);
+    if (entry.size < entry_size) return fail(status, ZIP_UNREADABLE);
+    h = entry.data;
 
     uint8_t host = static_cast<uint8_t>(le16(h + 4) >> 8);
     uint16_t flags = le16(h + 8);

@@ -3,23 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
+
+#include "archives/archive_input.h"
 
 namespace drav {
 
 class Platform;
 struct FindBlock;
 struct ReaderStatus;
-
-// A run of central directory bytes read in one go, shared by the copies of
-// a block. It only saves reads: the offsets and counters below decide what
-// each call delivers.
-struct ZipDirectoryChunk {
-    uint64_t start = 0;           // file offset of bytes[0]
-    std::vector<uint8_t> bytes;
-};
 
 // The reader's own fields of the FindBlock. Offsets, sizes and the entry
 // counters are 64 bits wide so that Zip64 archives are listed whole.
@@ -35,8 +27,9 @@ struct ZipFindBlock {
     uint8_t flag = 0;              // low byte of the general purpose flag; bit 0: encrypted
     uint64_t total_entries = 0;    // from the end record
     uint64_t entries_delivered = 0;
-    uint64_t file_length = 0;      // length of the archive when find-first ran
-    std::shared_ptr<const ZipDirectoryChunk> chunk;
+    // Central directory bytes read in one go. It only saves reads: the
+    // offsets and counters above decide what each call delivers.
+    ArchiveWindow window;
 };
 
 int zip_find_first(Platform& p, ReaderStatus& status, const std::string& archive_path,

@@ -147,6 +147,35 @@ TEST(ZipReader, EndRecordInsideTheArchiveCommentWins) {
     EXPECT_EQ(l.status, ZIP_END);
 }
 
+TEST(ZipReader, EndRecordCandidatesFromTheEndOfTheFile) {
+    // The first candidate, from the end of the file, whose central
+    // directory is there wins; where none is, the nearest decides the status.
+    const std::vector<std::string> both = {"A.TXT", "README"};
+    struct Case {
+        const char* file;
+        std::vector<std::string> names;
+        uint16_t status;
+    } cases[] = {
+        // The longest comment: the record 65,557 bytes before the end.
+        {"zip/longest_comment.zip", {"A.TXT"}, ZIP_END},
+        // Signatures in the comment: a record of another disk, one cut off
+        // by the end of the file, one pointing at member data.
+        {"zip/comment_pk56_spanned.zip", both, ZIP_END},
+        {"zip/comment_pk56_cut.zip", both, ZIP_END},
+        {"zip/comment_pk56_data.zip", both, ZIP_END},
+        // No candidate checks out: the nearest one's status.
+        {"zip/spanned.zip", {}, ZIP_SPANNED},
+        {"zip/truncated_end.zip", {}, ZIP_UNREADABLE},
+        {"zip/bad_offset.zip", {}, ZIP_UNREADABLE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto l = list_archive(KIND_ZIP, fixture(c.file));
+        EXPECT_EQ(test::names(l), c.names);
+        EXPECT_EQ(l.status, c.status);
+    }
+}
+
 TEST(ZipReader, StatusCodes) {
     struct Case {
         const char* file;
@@ -160,7 +189,7 @@ TEST(ZipReader, StatusCodes) {
         {"zip/bad_offset.zip", ZIP_UNREADABLE, 0},
         {"zip/tiny.zip", ZIP_NO_END_RECORD, 0},
         {"zip/zero.zip", ZIP_NO_END_RECORD, 0},
-        {"zip/far_end.zip", ZIP_NO_END_RECORD, 0},
+        {"zip/far_end.zip", ZIP_END, 1},  // a comment of 65,530 bytes
         {"zip/no_such.zip", ZIP_UNREADABLE, 0},
     };
     for (const auto& c : cases) {
