@@ -56,7 +56,6 @@ int main() {
     Tui t(*console, config);
     swap_cursor_shape(t, CURSOR_HIDDEN);
     mouse_reset(t);
-    mouse_text_pointer(t, 0, static_cast<uint16_t>(((colour(t, COLOUR_MARKER) | 0x80) << 8) + 4));
     draw_background(t);
 
     Menu menu;

@@ -21,9 +21,14 @@ int main(int argc, char** argv) {
     StartOutcome start = start_checks(app.state, args, stdout, stderr);
     if (start.result == StartResult::exit_now) return start.exit_status;
 
+    std::string unusable = terminal_unusable();
+    if (!unusable.empty()) {
+        std::fprintf(stderr, "drav: %s\n", unusable.c_str());
+        return EXIT_REFUSED;
+    }
     std::unique_ptr<Console> console = make_terminal_console();
     if (!console) {
-        std::fputs("drav: cannot use this terminal (is TERM set, and is this a terminal?)\n", stderr);
+        std::fputs("drav: cannot use this terminal\n", stderr);
         return EXIT_REFUSED;
     }
     int status = app.open(*console, args);
@@ -32,5 +37,7 @@ int main(int argc, char** argv) {
     app.tui.reset();
     app.state.tui = nullptr;
     console.reset();  // the terminal's own screen, cursor and modes come back
+    // A message that ended the program is shown again where the user can read it.
+    if (!app.fatal_message.empty()) std::fprintf(stderr, "drav: %s\n", app.fatal_message.c_str());
     return status;
 }

@@ -302,8 +302,7 @@ int load_listing(AppState& app, bool interruptible) {
     ScrollList& list = panel.panel_list;
     list.top = 0;
     list.selected = 0;
-    list.last = panel.entry_count() - 1;
-    list.page = 21;
+    list.last = panel.entry_count() - 1;  // the page is the panel's height, kept by the shell
 
     if (panel.archive_kind == KIND_DIRECTORY) status_message(app, "");
     return 0;

@@ -1,23 +1,30 @@
 // The text screen, keyboard and mouse behind one interface.
 //
-// The text layer (tui/) writes an 80 x 25 buffer of cells (a code page 437
-// character and an attribute byte) and asks the console to show it; the
-// console sends only the cells that changed since the last flush. Input
-// arrives as events: keys already decoded into KeyCodes, mouse presses,
-// releases and moves with the 0-based cell under the pointer.
+// The text layer (tui/) writes a buffer of cells (a code page 437 character
+// and an attribute byte), 80 columns wide and as tall as the terminal (at
+// least 24 rows), and asks the console to show it; the console sends only
+// the cells that changed since the last flush. Input arrives as events: keys
+// already decoded into KeyCodes, mouse presses, releases and moves with the
+// 0-based cell under the pointer, and a resize when the row count changed.
 //
 // Two implementations exist: platform/posix/terminal_console (a real
 // terminal through ncursesw) and platform/fake/headless_console (for tests:
 // readable cells, scripted input, virtual time).
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace drav {
 
 constexpr int SCREEN_COLUMNS = 80;
+// The rows of the classic screen: boxes, menus and windows keep their
+// positions on it whatever the terminal's height.
 constexpr int SCREEN_ROWS = 25;
+// The lowest terminal DRAV runs on (80 x 24 is the common default) and the
+// most rows it uses of a taller one.
+constexpr int MIN_SCREEN_ROWS = 24;
+constexpr int MAX_SCREEN_ROWS = 200;
 
 // BIOS cursor shapes: start scan line in the high byte, end in the low byte.
 constexpr uint16_t CURSOR_HIDDEN = 0x2000;
@@ -30,39 +37,32 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
-// Everything the console shows: the cells, the text cursor and the mouse
-// pointer. The pointer is drawn over the cell under it at flush time as
-// (cell AND screen_mask) XOR pointer_mask, the way the mouse driver's
-// software text pointer works, so it never lands in the cell buffer.
+// Everything the console shows: the cells and the text cursor. The terminal
+// draws its own mouse pointer, so no cell is ever covered by one.
 struct CellScreen {
-    std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> cells{};
+    CellScreen() : cells(SCREEN_COLUMNS * SCREEN_ROWS) {}
+
+    int rows = SCREEN_ROWS;
+    std::vector<Cell> cells;
     int cursor_column = 0;  // 0-based
     int cursor_row = 0;
     uint16_t cursor_shape = CURSOR_HIDDEN;
-    bool pointer_shown = false;
-    int pointer_column = 0;  // 0-based
-    int pointer_row = 0;
-    uint16_t pointer_screen_mask = 0xFFFF;
-    uint16_t pointer_mask = 0x7700;
     bool bright_backgrounds = true;  // attribute bit 7: bright background, else blink
 
-    Cell& at(int column, int row) { return cells[row * SCREEN_COLUMNS + column]; }
-    const Cell& at(int column, int row) const { return cells[row * SCREEN_COLUMNS + column]; }
+    Cell& at(int column, int row) { return cells[static_cast<size_t>(row * SCREEN_COLUMNS + column)]; }
+    const Cell& at(int column, int row) const { return cells[static_cast<size_t>(row * SCREEN_COLUMNS + column)]; }
+    // A new height: the rows kept keep their cells, new rows are blank.
+    // The buffer never holds fewer than the classic 25 rows, so a box at its
+    // 80 x 25 position always has cells to draw in, shown or not.
+    void set_rows(int n) {
+        rows = n;
+        cells.resize(static_cast<size_t>(SCREEN_COLUMNS * (n < SCREEN_ROWS ? SCREEN_ROWS : n)));
+    }
 };
 
-// The cell as it appears with the pointer drawn over it.
-inline Cell visible_cell(const CellScreen& s, int column, int row) {
-    Cell c = s.at(column, row);
-    if (s.pointer_shown && column == s.pointer_column && row == s.pointer_row) {
-        uint16_t word = static_cast<uint16_t>(c.attr << 8 | c.ch);
-        word = static_cast<uint16_t>((word & s.pointer_screen_mask) ^ s.pointer_mask);
-        c.ch = static_cast<uint8_t>(word & 0xFF);
-        c.attr = static_cast<uint8_t>(word >> 8);
-    }
-    return c;
-}
-
-enum class EventKind : uint8_t { none, key, mouse_press, mouse_release, mouse_move };
+// resize: the screen's row count changed (screen().rows holds the new one);
+// everything must be drawn again.
+enum class EventKind : uint8_t { none, key, mouse_press, mouse_release, mouse_move, resize };
 
 struct ConsoleEvent {
     EventKind kind = EventKind::none;

@@ -1,6 +1,7 @@
 #include "shell/app.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "config/config_file.h"
 #include "listing/listing.h"
@@ -51,7 +52,17 @@ int App::open(Console& console, const std::vector<std::string>& args) {
     Tui& t = *tui;
     enable_bright_backgrounds(t);
 
-    if (load_config(state) != 0) return EXIT_OK;
+    // A configuration that cannot be read ends the program: its message is
+    // kept to be written to standard error once the terminal is restored.
+    std::function<void(const std::string&)> show_error = state.ui.error_box;
+    state.ui.error_box = [this, show_error](const std::string& text) {
+        fatal_message = text;
+        show_error(text);
+    };
+    int config_status = load_config(state);
+    state.ui.error_box = show_error;
+    if (config_status != 0) return EXIT_OK;
+    fatal_message.clear();
 
     full_screen_window(t);
     set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));

@@ -24,8 +24,8 @@ struct App {
     // Start-up with the screen: the configuration, the banner, the start
     // directory, the first listing and the mouse. -1 when the shell is ready
     // to run; otherwise the exit status to end with (a configuration error
-    // ends with 0). The console must outlive the application's use of it
-    // (until close).
+    // ends with 0, its text in fatal_message). The console must outlive the
+    // application's use of it (until close).
     int open(Console& console, const std::vector<std::string>& args);
     // The main loop; the exit status.
     int run();
@@ -35,6 +35,9 @@ struct App {
 
     AppState state;
     std::unique_ptr<Tui> tui;
+    // The message that ended the program, for standard error once the
+    // terminal is the user's again ("" when none).
+    std::string fatal_message;
 };
 
 // The host directory the user is left in: the DOS current directory.

@@ -22,7 +22,6 @@ constexpr KeyCode KEY_ALT_G = 0x2200;
 constexpr KeyCode KEY_ALT_Y = 0x1500;
 constexpr KeyCode KEY_CTRL_D = 4;
 constexpr KeyCode KEY_CTRL_T = 20;
-constexpr uint8_t POINTER_CHAR = 4;  // a diamond
 
 // Runs one list movement in the panel window.
 template <void (*move)(Tui&, ScrollList&)>
@@ -96,8 +95,7 @@ void prepare_turn(AppState& app) {
     set_menu_colours(t, app.menus.main_menu);
     mouse_flush(t);
     mouse_set_x_range(t, 0, 639);
-    mouse_set_y_range(t, 0, 199);
-    mouse_text_pointer(t, 0, static_cast<uint16_t>(((colour(t, COLOUR_MARKER) | 0x80) << 8) + POINTER_CHAR));
+    mouse_set_y_range(t, 0, 8 * screen_rows(t) - 1);
 }
 
 }  // namespace
@@ -136,7 +134,7 @@ ClickOutcome left_button(AppState& app, int x, int y, KeyCode& key) {
     Tui& t = *app.tui;
     int column = x / 8 + 1, row = y / 8 + 1;
     key = 0;
-    if (column == SCREEN_COLUMNS && row >= PANEL_TOP && row <= PANEL_BOTTOM) {
+    if (column == SCREEN_COLUMNS && row >= PANEL_TOP && row <= panel_bottom(t)) {
         int k = scroll_bar_click(app, x, y);
         if (k >= 0) {
             key = static_cast<KeyCode>(k);
@@ -151,7 +149,7 @@ ClickOutcome left_button(AppState& app, int x, int y, KeyCode& key) {
         key = KEY_ESC;
         return ClickOutcome::event;
     }
-    if (in_cells(column, row, 52, 67, SCREEN_ROWS, SCREEN_ROWS)) {
+    if (in_cells(column, row, 52, 67, screen_rows(t), screen_rows(t))) {
         key = KEY_SPACE;
         return ClickOutcome::event;
     }
@@ -159,7 +157,7 @@ ClickOutcome left_button(AppState& app, int x, int y, KeyCode& key) {
         key = KEY_ALT_Y;
         return ClickOutcome::event;
     }
-    if (row < PANEL_TOP || row > PANEL_BOTTOM) return ClickOutcome::elsewhere;
+    if (row < PANEL_TOP || row > panel_bottom(t)) return ClickOutcome::elsewhere;
 
     PanelState& panel = app.panel;
     int index = panel.panel_list.top + row - PANEL_TOP;
@@ -187,6 +185,11 @@ KeyCode wait_for_event(AppState& app) {
         // The heap check: the host's allocator offers no heap walk, and a
         // damaged heap shows up through the sanitizers and the allocator's
         // own checks instead, so there is nothing to check here.
+        if (t.screen_resized) {
+            t.screen_resized = false;
+            relayout_screen(app);
+            draw_menu_bar(t, app.menus.menu_bar, false);
+        }
         draw_clock(app);
         if (t.abort_requested) {
             app.process.abort_requested = true;

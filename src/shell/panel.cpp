@@ -1,5 +1,6 @@
 #include "shell/panel.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "fileops/drive_checks.h"
@@ -50,19 +51,41 @@ int put_line(Tui& t, int row, const StyledLine& line) {
 
 }  // namespace
 
-void set_panel_window(Tui& t) { set_window(t, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM); }
+int panel_bottom(const Tui& t) { return screen_rows(t) - 1; }
+
+int panel_page(const Tui& t) { return panel_bottom(t) - PANEL_TOP; }
+
+void set_panel_window(Tui& t) { set_window(t, PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, panel_bottom(t)); }
 
 void attach_panel_painter(AppState& app) {
     app.panel.panel_list.draw = [&app](int index, bool highlighted) { draw_panel_row(app, index, highlighted); };
-    app.panel.panel_list.page = PANEL_PAGE;
+    app.panel.panel_list.page = app.tui ? panel_page(*app.tui) : SCREEN_ROWS - 1 - PANEL_TOP;
+}
+
+void relayout_screen(AppState& app) {
+    if (!app.tui) return;
+    Tui& t = *app.tui;
+    ScrollList& l = app.panel.panel_list;
+    l.page = panel_page(t);
+    l.top = std::clamp(l.top, std::max(l.selected - l.page, 0), std::max(l.selected, 0));
+    if (l.top > 0 && l.top + l.page > l.last) l.top = std::max(l.last - l.page, 0);
+    TextState saved = save_text_state(t);
+    full_screen_window(t);
+    set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
+    clear_window(t);
+    restore_text_state(t, saved);
+    draw_status_lines(app);
+    draw_panel(app);
+    draw_panel_scroll_bar(app);
+    t.console.repaint();
 }
 
 void show_status_message(AppState& app, const std::string& text) {
     if (!app.tui) return;
     Tui& t = *app.tui;
     uint8_t attr = colour(t, COLOUR_STATUS_HIGHLIGHT);
-    int column = put_at(t, STATUS_CORNER_COLUMN, SCREEN_ROWS, status_corner_text(text), attr);
-    clear_from(t, column, SCREEN_ROWS, attr);
+    int column = put_at(t, STATUS_CORNER_COLUMN, screen_rows(t), status_corner_text(text), attr);
+    clear_from(t, column, screen_rows(t), attr);
     t.console.flush();  // messages are shown while work goes on
 }
 
@@ -104,8 +127,8 @@ void draw_status_lines(AppState& app) {
     draw_clock(app);
     draw_location_line(app);
 
-    int column = put_line(t, SCREEN_ROWS, bottom_line(app, free_bytes(p, 0)));
-    clear_from(t, column, SCREEN_ROWS, colour(t, COLOUR_STATUS_LINE));
+    int column = put_line(t, screen_rows(t), bottom_line(app, free_bytes(p, 0)));
+    clear_from(t, column, screen_rows(t), colour(t, COLOUR_STATUS_LINE));
     show_status_message(app, "");
 }
 

@@ -1,6 +1,8 @@
 // The shell screen: title and clock on row 1, the location line on row 2,
-// the file panel on rows 3 to 24 with its scroll bar in column 80, and the
-// bottom line with the status corner on row 25.
+// the file panel from row 3 down to the row above the last, with its scroll
+// bar in column 80, and the bottom line with the status corner on the last
+// row (row 25 of the classic screen, 24 on an 80 x 24 terminal, more on a
+// taller one).
 #pragma once
 
 #include <string>
@@ -10,22 +12,24 @@ namespace drav {
 struct AppState;
 struct Tui;
 
-// The panel window: 22 rows, one entry per row; the scroll bar is the
-// column right of it.
+// The panel window: every row between the location line and the bottom
+// line (22 at 25 rows), one entry per row; the scroll bar is the column
+// right of it.
 constexpr int PANEL_LEFT = 1;
 constexpr int PANEL_TOP = 3;
 constexpr int PANEL_RIGHT = 79;
-constexpr int PANEL_BOTTOM = 24;
-constexpr int PANEL_PAGE = PANEL_BOTTOM - PANEL_TOP;  // rows - 1
+int panel_bottom(const Tui& t);
+// A page move: the panel's rows - 1.
+int panel_page(const Tui& t);
 constexpr int CLOCK_COLUMN = 65;
 constexpr int TITLE_WIDTH = 10;  // "DRAV v1.60" and the blanks after it
 
-// Rows 1, 2 and 25. Checks the current drive first (asking for another one
+// Rows 1, 2 and the bottom line. Checks the current drive first (asking for another one
 // when it is gone) and refreshes panel_directory. Nothing on the way out.
 void draw_status_lines(AppState& app);
 // Row 2, then the status corner hint.
 void draw_location_line(AppState& app);
-// All 22 panel rows.
+// All panel rows.
 void draw_panel(AppState& app);
 // One panel row (the list's row painter), at the row the cursor is on.
 void draw_panel_row(AppState& app, int index, bool highlighted);
@@ -40,5 +44,8 @@ void set_panel_window(Tui& t);
 
 // Installs the panel's row painter on panel_list.
 void attach_panel_painter(AppState& app);
+// After the terminal's height changed: the panel takes the new rows (the
+// selection stays and stays visible) and the whole screen is drawn again.
+void relayout_screen(AppState& app);
 
 }  // namespace drav

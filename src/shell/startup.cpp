@@ -7,13 +7,32 @@
 #include "listing/display_text.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
+#include "tui/tui.h"
 
 namespace drav {
 
 namespace {
 
-bool begins_with_option(const std::vector<std::string>& args, char letter) {
-    if (args.empty() || args[0].size() < 2 || args[0][0] != '/') return false;
+constexpr const char* USAGE =
+    "Usage: drav [DIRECTORY]\n"
+    "The archive and DOS shell: a file panel on DIRECTORY (a host path such as\n"
+    "/tmp/x, or a DOS path such as C:\\WORK), else on the current directory.\n"
+    "\n"
+    "  /v, --version   print the version and exit\n"
+    "  /t              write the version as the description of the program file\n"
+    "  --help          print this text and exit\n";
+
+// A start argument that names an existing host file or directory, or that
+// holds a second "/", is a host path and never one of the /v, /t options.
+bool is_host_path(Platform& p, const std::string& arg) {
+    if (arg.empty() || arg[0] != '/') return false;
+    if (arg.find('/', 1) != std::string::npos) return true;
+    uint8_t attributes = 0;
+    return p.get_attributes(arg, attributes) == DOS_OK;
+}
+
+bool begins_with_option(Platform& p, const std::vector<std::string>& args, char letter) {
+    if (args.empty() || args[0].size() < 2 || args[0][0] != '/' || is_host_path(p, args[0])) return false;
     return (args[0][1] | 0x20) == letter;
 }
 
@@ -29,7 +48,11 @@ bool begins_with_option(const std::vector<std::string>& args, char letter) {
 
 StartOutcome start_checks(AppState& app, const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     Platform& p = app.platform;
-    if (begins_with_option(args, 'v')) {
+    if (!args.empty() && args[0] == "--help") {
+        std::fputs(USAGE, out);
+        return {StartResult::exit_now, EXIT_OK};
+    }
+    if (begins_with_option(p, args, 'v') || (!args.empty() && args[0] == "--version")) {
         std::fprintf(out, "%s %s\n", PRODUCT, VERSION);
         return {StartResult::exit_now, EXIT_OK};
     }
@@ -37,7 +60,7 @@ StartOutcome start_checks(AppState& app, const std::vector<std::string>& args, s
         std::fputs("Sorry, DRAV requires at least DOS 3.0", out);
         return {StartResult::exit_now, EXIT_REFUSED};
     }
-    if (begins_with_option(args, 't')) {
+    if (begins_with_option(p, args, 't')) {
         std::string self;
         if (p.dos_path_of_host(p.executable_path(), self) != DOS_OK) self = p.executable_path();
         set_description_formatted(p, self, "%s %s", VERSION, DESCRIPTION);
@@ -55,7 +78,9 @@ void enter_start_directory(AppState& app, const std::vector<std::string>& args) 
     p.current_directory(0, process.start_directory);
     process.start_drive = p.current_drive();
     if (!args.empty()) {
-        const std::string& where = args[0];
+        std::string where = args[0];
+        std::string dos;
+        if (!where.empty() && where[0] == '/' && p.dos_path_of_host(where, dos) == DOS_OK) where = dos;
         if (where.size() >= 2 && where[1] == ':') {
             char letter = static_cast<char>(where[0] & ~0x20);
             if (letter >= 'A' && letter <= 'Z') p.set_current_drive(letter - 'A');
@@ -86,6 +111,9 @@ void report_out_of_memory(AppState& app) {
         if (process.memory_reserve) return;
     }
     if (app.ui.show_status_message) app.ui.show_status_message("Memory allocation error");
+    // The terminal is the user's again before the last words, so they stay
+    // readable in the shell.
+    if (app.tui) app.tui->console.show_user_screen(true);
     std::fputs("Memory allocation error\n", stderr);
     abnormal_end(stderr);
 }

@@ -17,6 +17,10 @@ void take_event(Tui& t, const ConsoleEvent& e) {
     case EventKind::mouse_release:
     case EventKind::mouse_move:
         break;
+    case EventKind::resize:
+        t.screen_resized = true;
+        t.mouse.max_y = 8 * screen_rows(t) - 1;
+        return;
     case EventKind::none:
         return;
     }
@@ -25,7 +29,7 @@ void take_event(Tui& t, const ConsoleEvent& e) {
     m.y = std::clamp(e.row * 8, m.min_y, m.max_y);
     // A larger terminal shows the screen at its top left: a press beyond it
     // is on nothing (clamped, it would land on the last column or row).
-    bool on_screen = e.column >= 0 && e.column < SCREEN_COLUMNS && e.row >= 0 && e.row < SCREEN_ROWS;
+    bool on_screen = e.column >= 0 && e.column < SCREEN_COLUMNS && e.row >= 0 && e.row < screen_rows(t);
     if (e.button >= 0 && e.button < 3) {
         if (e.kind == EventKind::mouse_press && on_screen) {
             ++m.presses[e.button];
@@ -39,9 +43,6 @@ void take_event(Tui& t, const ConsoleEvent& e) {
             m.held &= ~(1 << e.button);
         }
     }
-    CellScreen& s = t.console.screen();
-    s.pointer_column = m.x / 8;
-    s.pointer_row = m.y / 8;
 }
 
 }  // namespace
@@ -99,8 +100,8 @@ int mouse_reset(Tui& t) {
     if (buttons <= 0) return -1;
     MouseState fresh;
     fresh.buttons = buttons;
+    fresh.max_y = 8 * screen_rows(t) - 1;
     t.mouse = fresh;
-    t.console.screen().pointer_shown = false;
     return buttons;
 }
 
@@ -110,19 +111,14 @@ void mouse_disable(Tui& t) {
     t.mouse.buttons = 0;
 }
 
+// The terminal draws its own pointer: showing and hiding only keep the
+// driver's flag, and no cell is ever covered.
 void mouse_show(Tui& t) {
-    if (t.mouse.buttons == 0 || t.mouse.pointer_shown) return;
-    t.mouse.pointer_shown = true;
-    CellScreen& s = t.console.screen();
-    s.pointer_shown = true;
-    s.pointer_column = t.mouse.x / 8;
-    s.pointer_row = t.mouse.y / 8;
+    if (t.mouse.buttons != 0) t.mouse.pointer_shown = true;
 }
 
 void mouse_hide(Tui& t) {
-    if (t.mouse.buttons == 0 || !t.mouse.pointer_shown) return;
-    t.mouse.pointer_shown = false;
-    t.console.screen().pointer_shown = false;
+    if (t.mouse.buttons != 0) t.mouse.pointer_shown = false;
 }
 
 int mouse_buttons_down(Tui& t) {
@@ -147,8 +143,6 @@ void mouse_move_to(Tui& t, int x, int y) {
     if (t.mouse.buttons == 0) return;
     t.mouse.x = std::clamp(x, t.mouse.min_x, t.mouse.max_x);
     t.mouse.y = std::clamp(y, t.mouse.min_y, t.mouse.max_y);
-    t.console.screen().pointer_column = t.mouse.x / 8;
-    t.console.screen().pointer_row = t.mouse.y / 8;
 }
 
 int mouse_presses(Tui& t, int button, int& x, int& y) {
@@ -185,13 +179,6 @@ void mouse_set_y_range(Tui& t, int min, int max) {
     if (t.mouse.buttons == 0) return;
     t.mouse.min_y = min;
     t.mouse.max_y = max;
-}
-
-void mouse_text_pointer(Tui& t, uint16_t screen_mask, uint16_t pointer_mask) {
-    if (t.mouse.buttons == 0) return;
-    CellScreen& s = t.console.screen();
-    s.pointer_screen_mask = screen_mask;
-    s.pointer_mask = pointer_mask;
 }
 
 void mouse_flush(Tui& t) {

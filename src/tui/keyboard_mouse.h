@@ -1,5 +1,6 @@
 // Keyboard and mouse input, polled: keys are read as KeyCodes, the mouse is
-// asked how often each button was pressed since the last question. With no
+// asked how often each button was pressed since the last question. The
+// terminal draws the pointer; the y range covers every row of the terminal. With no
 // mouse (buttons 0) every mouse operation does nothing and reports nothing.
 #pragma once
 
@@ -39,7 +40,6 @@ int mouse_presses(Tui& t, int button, int& x, int& y);
 int mouse_releases(Tui& t, int button, int& x, int& y);
 void mouse_set_x_range(Tui& t, int min, int max);
 void mouse_set_y_range(Tui& t, int min, int max);
-void mouse_text_pointer(Tui& t, uint16_t screen_mask, uint16_t pointer_mask);
 void mouse_flush(Tui& t);
 // Switches the mouse off (the configuration's mouse option).
 void mouse_disable(Tui& t);

@@ -108,6 +108,6 @@ void enable_bright_backgrounds(Tui& t) { t.console.screen().bright_backgrounds =
 
 void enable_blink(Tui& t) { t.console.screen().bright_backgrounds = false; }
 
-void full_screen_window(Tui& t) { set_window(t, 1, 1, SCREEN_COLUMNS, SCREEN_ROWS); }
+void full_screen_window(Tui& t) { set_window(t, 1, 1, SCREEN_COLUMNS, screen_rows(t)); }
 
 }  // namespace drav

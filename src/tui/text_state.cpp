@@ -1,5 +1,7 @@
 #include "tui/text_state.h"
 
+#include <algorithm>
+
 #include "tui/tui.h"
 
 namespace drav {
@@ -23,8 +25,12 @@ void scroll_down(Tui& t, int first, int last) {
     for (int c = s.left; c <= s.right; ++c) scr.at(c - 1, s.top + first - 2) = {' ', s.attribute};
 }
 
-bool on_screen(int column, int row) {
-    return column >= 1 && row >= 1 && column <= SCREEN_COLUMNS && row <= SCREEN_ROWS;
+// Rows past the terminal's last one (a box at its 80 x 25 position on a
+// 24-row terminal) still have cells; they are not shown.
+int buffer_rows(const Tui& t) { return std::max(t.console.screen().rows, SCREEN_ROWS); }
+
+bool on_screen(const Tui& t, int column, int row) {
+    return column >= 1 && row >= 1 && column <= SCREEN_COLUMNS && row <= buffer_rows(t);
 }
 
 void sync_cursor(Tui& t) {
@@ -35,8 +41,10 @@ void sync_cursor(Tui& t) {
 
 }  // namespace
 
+int screen_rows(const Tui& t) { return t.console.screen().rows; }
+
 void set_window(Tui& t, int left, int top, int right, int bottom) {
-    if (left < 1 || top < 1 || right > SCREEN_COLUMNS || bottom > SCREEN_ROWS || left > right || top > bottom)
+    if (left < 1 || top < 1 || right > SCREEN_COLUMNS || bottom > buffer_rows(t) || left > right || top > bottom)
         return;
     TextState& s = t.text;
     s.left = static_cast<uint8_t>(left);
@@ -121,7 +129,7 @@ void delete_row(Tui& t) { scroll_up(t, t.text.cursor_row, t.text.height()); }
 void insert_row(Tui& t) { scroll_down(t, t.text.cursor_row, t.text.height()); }
 
 void put_cell(Tui& t, int column, int row, uint8_t ch, uint8_t attribute) {
-    if (!on_screen(column, row)) return;
+    if (!on_screen(t, column, row)) return;
     t.console.screen().at(column - 1, row - 1) = {ch, attribute};
 }
 
@@ -129,14 +137,14 @@ void save_rect(Tui& t, int left, int top, int right, int bottom, std::vector<Cel
     out.clear();
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c)
-            out.push_back(on_screen(c, r) ? t.console.screen().at(c - 1, r - 1) : Cell{});
+            out.push_back(on_screen(t, c, r) ? t.console.screen().at(c - 1, r - 1) : Cell{});
 }
 
 void restore_rect(Tui& t, int left, int top, int right, int bottom, const std::vector<Cell>& cells) {
     size_t i = 0;
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right && i < cells.size(); ++c, ++i)
-            if (on_screen(c, r)) t.console.screen().at(c - 1, r - 1) = cells[i];
+            if (on_screen(t, c, r)) t.console.screen().at(c - 1, r - 1) = cells[i];
 }
 
 TextState save_text_state(const Tui& t) { return t.text; }

@@ -1,4 +1,4 @@
-// The text-window layer: one current window on the 80 x 25 cell screen, a
+// The text-window layer: one current window on the 80-column cell screen, a
 // current attribute and a window-relative cursor. Every box, menu, list and
 // prompt writes through these operations.
 #pragma once
@@ -17,7 +17,6 @@ struct TextState {
     uint8_t attribute = 0x07;
     uint8_t normal_attribute = 0x07;
     uint8_t video_mode = 3;  // 80-column colour text
-    uint8_t screen_rows = SCREEN_ROWS;
     uint8_t screen_columns = SCREEN_COLUMNS;
     uint8_t cursor_column = 1;
     uint8_t cursor_row = 1;
@@ -51,6 +50,9 @@ void put_cell(Tui& t, int column, int row, uint8_t ch, uint8_t attribute);
 // Copies a rectangle (absolute 1-based, inclusive) to memory, row by row, and back.
 void save_rect(Tui& t, int left, int top, int right, int bottom, std::vector<Cell>& out);
 void restore_rect(Tui& t, int left, int top, int right, int bottom, const std::vector<Cell>& cells);
+
+// The terminal's rows (at least 24): the bottom line is the last of them.
+int screen_rows(const Tui& t);
 
 TextState save_text_state(const Tui& t);
 void restore_text_state(Tui& t, const TextState& s);

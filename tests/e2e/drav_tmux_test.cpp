@@ -1,5 +1,6 @@
 // Runs the real drav in a private tmux server (80 x 25, TERM=screen) over a
-// directory of fixtures mapped as drive C:, sends keys and reads the pane.
+// directory of fixtures under /tmp mapped as drive C:, started the way a
+// user starts it (`drav /tmp/...`), sends keys and reads the pane.
 // Every wait polls with a deadline, so a slow machine makes a test slower,
 // not flaky.
 #include <gtest/gtest.h>
@@ -60,14 +61,16 @@ protected:
 
     void write(const std::string& rel, const std::string& content) { std::ofstream(root + "/" + rel) << content; }
 
-    // Starts drav (after `before`, a shell command) in C:\ or in the start argument.
-    void start(const std::string& argument = "", const std::string& before = "true") {
-        std::string env = "TERM=screen DRAV='" + root + "/cfg' DRAV_DRIVES='C=" + root + "/c' DRAV_LASTDIR='" + root +
+    // Starts drav (after `before`, a shell command) with the start argument,
+    // by default the host path of C:\.
+    void start(std::string argument = "", const std::string& before = "true", int bottom_row = 25) {
+        if (argument.empty()) argument = "'" + root + "/c'";
+        std::string env = "TERM=" + term + " DRAV='" + root + "/cfg' DRAV_DRIVES='C=" + root + "/c' DRAV_LASTDIR='" + root +
                           "/lastdir'";
         std::string script = "cd '" + root + "/c' && " + before + " && env " + env + " '" + drav + "' " + argument +
                              "; echo \"AFTER-$?\"; sleep 600";
         run(tmux + " respawn-pane -k -t e2e \"sh -c '" + escape(script) + "'\"");
-        ASSERT_TRUE(wait_row(25, "bytes free")) << pane();
+        if (bottom_row > 0) ASSERT_TRUE(wait_row(bottom_row, "bytes free")) << pane();
     }
     static std::string escape(const std::string& s) {
         std::string out;
@@ -112,11 +115,13 @@ protected:
     bool marked(const std::string& entry) { return row(row_of(entry)).rfind("»", 0) == 0; }
 
     std::string drav, tmux, root;
+    std::string term = "screen";
 };
 
 TEST_F(DravTmux, StartScreen) {
     start();
-    EXPECT_NE(row(1).find("RAV v1.60    Directory  Drive  Config  Menu  Help  Exit  Quit"), std::string::npos) << pane();
+    // No pointer is drawn into the cells: the title reads whole.
+    EXPECT_EQ(row(1).rfind("DRAV v1.60    Directory  Drive  Config  Menu  Help  Exit  Quit", 0), 0u) << pane();
     EXPECT_EQ(row(2).substr(0, 19), " Directory: C:\\*.*");
     EXPECT_EQ(row(25).substr(0, 23), "  4 files in 1000 bytes") << row(25);
     EXPECT_NE(row(25).find("dirs"), std::string::npos) << row(25);
@@ -222,6 +227,63 @@ TEST_F(DravTmux, ResizeRepaints) {
     EXPECT_TRUE(wait_row(25, "bytes free")) << pane();
     EXPECT_TRUE(wait_row(1, "Exit  Quit")) << pane();
     EXPECT_TRUE(wait_row(2, "Directory: C:\\*.*")) << pane();
+}
+
+// 80 x 24, the default size of most terminal emulators: the panel has 21
+// rows and the bottom line is row 24.
+TEST_F(DravTmux, RunsAtEightyByTwentyFour) {
+    for (int i = 0; i < 30; ++i) write("c/F" + std::to_string(100 + i) + ".TXT", "x");
+    run(tmux + " resize-window -t e2e -x 80 -y 24");
+    start("", "true", 24);
+    EXPECT_EQ(row(2).substr(0, 19), " Directory: C:\\*.*") << pane();
+    EXPECT_NE(row(23).find(".txt"), std::string::npos) << pane();
+    EXPECT_NE(row(23).find("\u25bc"), std::string::npos) << pane();  // the scroll bar's down arrow
+    send("PageDown");
+    // One page is 20 rows: the row that was last is now first.
+    std::string last_row = row(23).substr(0, 14);
+    send("PageDown");
+    EXPECT_TRUE(wait_row(3, last_row)) << pane();
+}
+
+// A terminal too small for the screen shows a notice, and keys typed then are
+// dropped: nothing happens unseen.
+TEST_F(DravTmux, KeysBehindTheTooSmallNoticeAreDropped) {
+    start("'" + root + "/c/SUB/INNER'");
+    ASSERT_TRUE(wait_row(2, "C:\\SUB\\INNER\\*.*")) << pane();
+    run(tmux + " resize-window -t e2e -x 70 -y 20");
+    ASSERT_TRUE(wait_text("at least 80 x 24")) << pane();
+    send("Escape");
+    send("Escape");
+    send("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run(tmux + " resize-window -t e2e -x 80 -y 25");
+    ASSERT_TRUE(wait_row(25, "bytes free")) << pane();
+    EXPECT_TRUE(wait_row(2, "C:\\SUB\\INNER\\*.*")) << pane();
+    // The exit keys still work behind the notice.
+    run(tmux + " resize-window -t e2e -x 70 -y 20");
+    ASSERT_TRUE(wait_text("at least 80 x 24")) << pane();
+    send("M-x");
+    EXPECT_TRUE(wait_text("AFTER-0")) << pane();
+}
+
+// A terminal type that cannot address the cursor is refused before anything
+// is written to the terminal; one that can (vt100) runs and is given back.
+TEST_F(DravTmux, TerminalTypesWithoutCursorAddressingAreRefused) {
+    term = "dumb";
+    start("", "echo BEFORE-MARKER", 0);
+    ASSERT_TRUE(wait_text("AFTER-1")) << pane();
+    std::string screen = pane();
+    EXPECT_NE(screen.find("drav: the terminal type \"dumb\" cannot move the cursor"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("BEFORE-MARKER"), std::string::npos) << screen;  // still the normal screen
+
+    term = "vt100";
+    start("", "echo BEFORE-MARKER");
+    EXPECT_EQ(row(1).rfind("DRAV v1.60", 0), 0u) << pane();
+    send("M-x");
+    ASSERT_TRUE(wait_text("AFTER-0")) << pane();
+    screen = pane();
+    EXPECT_NE(screen.find("BEFORE-MARKER"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Directory:"), std::string::npos) << screen;
 }
 
 }  // namespace

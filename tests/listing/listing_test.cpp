@@ -37,6 +37,7 @@ struct Listing : ::testing::Test {
 TEST_F(Listing, RootGetsTheSyntheticEntrySubdirectoriesTheirDots) {
     td.write_file("c/ONE.TXT", "12345");
     td.make_dir("c/SUB");
+    app.panel.panel_list.page = 37;  // the panel's height on a tall terminal
     ASSERT_EQ(load_listing(app), 0);
     EXPECT_EQ(names(), (std::vector<std::string>{".", "SUB", "ONE.TXT"}));
     EXPECT_EQ(app.panel.entries[0].description, "root directory");
@@ -45,7 +46,7 @@ TEST_F(Listing, RootGetsTheSyntheticEntrySubdirectoriesTheirDots) {
     EXPECT_EQ(app.panel.directory_count, 2);
     EXPECT_EQ(total_bytes(app.panel), 5u);
     EXPECT_EQ(app.panel.panel_list.last, 2);
-    EXPECT_EQ(app.panel.panel_list.page, 21);
+    EXPECT_EQ(app.panel.panel_list.page, 37);  // a new listing keeps the panel's page
 
     ASSERT_EQ(app.platform.change_directory("SUB"), 0);
     ASSERT_EQ(load_listing(app), 0);

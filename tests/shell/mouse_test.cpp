@@ -130,9 +130,9 @@ TEST_F(MouseTest, ScrollBarClicksMoveTheSelection) {
     const ScrollList& l = state().panel.panel_list;
     ASSERT_EQ(l.selected, 0);
     KeyCode key = 0;
-    EXPECT_EQ(click(80, PANEL_BOTTOM, key), ClickOutcome::event);  // the down arrow
+    EXPECT_EQ(click(80, panel_bottom(tui()), key), ClickOutcome::event);  // the down arrow
     EXPECT_EQ(key, KEY_DOWN);
-    EXPECT_EQ(click(80, PANEL_BOTTOM - 1, key), ClickOutcome::event);  // the track near the end
+    EXPECT_EQ(click(80, panel_bottom(tui()) - 1, key), ClickOutcome::event);  // the track near the end
     EXPECT_EQ(key, 0);
     EXPECT_GT(l.selected, l.page);
     EXPECT_LE(l.top, l.selected);

@@ -13,6 +13,8 @@ TEST_F(ShellTest, DamagedConfigurationEndsWithStatusZeroAfterItsBox) {
     console.push_key(KEY_ENTER);  // closes the box
     EXPECT_EQ(app->open(console, {}), EXIT_OK);
     EXPECT_EQ(drives.read_file("cfg/drav.cfg"), "too short");  // nothing overwritten
+    // Kept for standard error, where it outlasts the screen.
+    EXPECT_EQ(app->fatal_message, "Invalid configuration file: " + drives.host("cfg") + "/drav.cfg, please delete");
 }
 
 TEST_F(ShellTest, BannerThenPanelCoversIt) {

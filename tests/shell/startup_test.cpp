@@ -45,6 +45,39 @@ TEST(StartChecks, VersionOptionInAnyCase) {
     }
 }
 
+// Host paths begin with "/" too: one that exists, or that holds a second
+// "/", is the start directory and never the /v or /t option.
+TEST(StartChecks, HostPathsAreNotOptions) {
+    TempDrives td;
+    td.make_dir("c/v");
+    for (std::string arg : {std::string("/tmp/x"), std::string("/var/log"), std::string("/tmp"), std::string("/t/"),
+                            std::string("/v/no/such"), td.host("c/v")}) {
+        AppState app(td.platform());
+        Captured out, err;
+        StartOutcome o = start_checks(app, {arg}, out.stream, err.stream);
+        EXPECT_EQ(o.result, StartResult::run) << arg;
+        EXPECT_EQ(out.text(), "") << arg;
+    }
+    EXPECT_FALSE(td.exists("c/descript.ion"));
+}
+
+TEST(StartChecks, DashDashVersionAndHelpAnswerOnStandardOutput) {
+    TempDrives td;
+    struct Case {
+        const char* arg;
+        const char* begins;
+    };
+    for (const Case& c : {Case{"--version", "DRAV v1.60\n"}, Case{"--help", "Usage: drav [DIRECTORY]\n"}}) {
+        AppState app(td.platform());
+        Captured out, err;
+        StartOutcome o = start_checks(app, {c.arg}, out.stream, err.stream);
+        EXPECT_EQ(o.result, StartResult::exit_now) << c.arg;
+        EXPECT_EQ(o.exit_status, 0) << c.arg;
+        EXPECT_EQ(out.text().rfind(c.begins, 0), 0u) << c.arg << ": " << out.text();
+        EXPECT_EQ(err.text(), "") << c.arg;
+    }
+}
+
 TEST(StartChecks, OtherArgumentsGoOnAndTakeTheReserve) {
     TempDrives td;
     AppState app(td.platform());
@@ -69,6 +102,22 @@ TEST(StartDirectory, ArgumentChangesDriveAndDirectory) {
     p.current_directory(0, now);
     EXPECT_EQ(now, "D:\\WORK");
     EXPECT_EQ(app.panel.file_mask, "*.*");
+}
+
+// A host path as the argument makes its drive current too (by the
+// longest-prefix rule), not only that drive's directory.
+TEST(StartDirectory, HostPathOnAnotherDriveMakesThatDriveCurrent) {
+    TempDrives td;
+    td.make_dir("d/WORK/deep");
+    td.make_dir("c/HOME");
+    Platform& p = td.platform();
+    ASSERT_EQ(p.change_directory("C:\\HOME"), 0);
+    AppState app(p);
+    enter_start_directory(app, {td.host("d/WORK/deep")});
+    std::string now;
+    p.current_directory(0, now);
+    EXPECT_EQ(now, "D:\\WORK\\deep");
+    EXPECT_EQ(app.process.start_drive, 2);
 }
 
 TEST(StartDirectory, MissingDirectoryLeavesTheNamedDrivesCurrentDirectory) {

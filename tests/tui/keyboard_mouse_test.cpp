@@ -87,18 +87,23 @@ TEST_F(KeyboardMouseTest, PressesOutsideTheScreenAreIgnored) {
     EXPECT_EQ(mouse_buttons_down(tui), 0);
 }
 
-TEST_F(KeyboardMouseTest, PointerIsDrawnOverTheCellNotIntoIt) {
-    mouse_text_pointer(tui, 0, static_cast<uint16_t>(((0x0F | 0x80) << 8) + 4));
+// The terminal draws its own pointer: wherever it moves or is clicked, the
+// cells shown are the cells drawn.
+TEST_F(KeyboardMouseTest, NoCellIsCoveredByAPointer) {
+    console.screen().at(10, 5) = Cell{'x', 0x1F};
+    console.screen().at(0, 0) = Cell{'D', 0x1F};
+    mouse_show(tui);
+    console.flush();
+    EXPECT_EQ(console.shown().at(0, 0), (Cell{'D', 0x1F}));  // the pointer starts at the top left
     console.push_move(10, 5);
+    console.push_click(0, 10, 5);
     pump_input(tui);
     mouse_show(tui);
-    mouse_show(tui);  // balanced: one hide is enough
     console.flush();
-    EXPECT_EQ(console.shown().at(10, 5), (Cell{4, 0x8F}));
-    EXPECT_NE(console.screen().at(10, 5).ch, 4);  // the buffer keeps the real cell
+    EXPECT_EQ(console.shown().at(10, 5), (Cell{'x', 0x1F}));
     mouse_hide(tui);
     console.flush();
-    EXPECT_EQ(console.shown().at(10, 5), console.screen().at(10, 5));
+    EXPECT_EQ(console.shown().at(10, 5), (Cell{'x', 0x1F}));
 }
 
 TEST_F(KeyboardMouseTest, WithoutAMouseEverythingIsQuiet) {
@@ -108,7 +113,7 @@ TEST_F(KeyboardMouseTest, WithoutAMouseEverythingIsQuiet) {
     EXPECT_EQ(mouse_presses(tui, 0, x, y), 0);
     EXPECT_EQ(mouse_buttons_down(tui), 0);
     mouse_show(tui);
-    EXPECT_FALSE(console.screen().pointer_shown);
+    EXPECT_FALSE(tui.mouse.pointer_shown);
     EXPECT_FALSE(double_click(tui, 0, 0, 0));
 
     HeadlessConsole no_mouse;

@@ -139,22 +139,20 @@ TEST_F(TmuxDemo, MenuPromptAndExit) {
 }
 
 // Attribute bytes in CGA colour order come out as ANSI colours: 0x4E
-// (yellow on red) for the title, 0x1A (light green on blue) for the frame,
-// 0x8F (the pointer: white on bright black) in the top-left cell.
+// (yellow on red) for the title, 0x1A (light green on blue) for the frame.
+// The terminal draws the mouse pointer: the top-left cell keeps its D.
 TEST_F(TmuxDemo, AttributesBecomeTheRightColours) {
     std::string screen = run(tmux + " capture-pane -e -p -t demo");
-    EXPECT_NE(screen.find("\x1b[93m\x1b[41mRAV tui demo"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\x1b[93m\x1b[41mDRAV tui demo"), std::string::npos) << screen;
     EXPECT_NE(screen.find("\x1b[92m\x1b[44m┌─┤Box├"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("\x1b[97m\x1b[100m♦"), std::string::npos) << screen;
 }
 
 TEST_F(TmuxDemo, UserScreenSwapsOutAndBack) {
     run(tmux + " send-keys -t demo S");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    // (The first cell may hold the mouse pointer instead of the D.)
-    while (std::chrono::steady_clock::now() < deadline && pane().find("RAV tui demo") != std::string::npos)
+    while (std::chrono::steady_clock::now() < deadline && pane().find("DRAV tui demo") != std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(pane().find("RAV tui demo"), std::string::npos) << pane();
+    EXPECT_EQ(pane().find("DRAV tui demo"), std::string::npos) << pane();
     expect_report("x", "USER SCREEN CLOSED");
     EXPECT_NE(pane().find("┌─┤Box├────"), std::string::npos) << pane();  // repainted
 }
@@ -169,7 +167,7 @@ TEST_F(TmuxDemo, CtrlBreakFromOutsideAndFromTheKeyboard) {
 
 TEST_F(TmuxDemo, SmallTerminalShowsANoticeAndResizeRepaints) {
     run(tmux + " resize-window -t demo -x 70 -y 20");
-    EXPECT_TRUE(wait_for("needs a terminal of at least 80 x 25")) << pane();
+    EXPECT_TRUE(wait_for("needs a terminal of at least 80 x 24")) << pane();
     run(tmux + " resize-window -t demo -x 100 -y 30");
     EXPECT_TRUE(wait_for("┌─┤Box├────")) << pane();
     expect_report("x", "KEY 0x0058");

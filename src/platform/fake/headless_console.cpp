@@ -8,14 +8,14 @@ namespace drav {
 
 void HeadlessConsole::flush() {
     ++flushes;
-    CellScreen next = screen_;
-    for (int r = 0; r < SCREEN_ROWS; ++r)
-        for (int c = 0; c < SCREEN_COLUMNS; ++c) {
-            next.at(c, r) = visible_cell(screen_, c, r);
-            if (!(next.at(c, r) == shown_.at(c, r))) ++cells_sent;
-        }
-    next.pointer_shown = false;
-    shown_ = next;
+    if (shown_.rows != screen_.rows) {  // a resize: the terminal is sent every cell
+        shown_ = CellScreen{};
+        shown_.set_rows(screen_.rows);
+    }
+    for (int r = 0; r < screen_.rows; ++r)
+        for (int c = 0; c < SCREEN_COLUMNS; ++c)
+            if (!(screen_.at(c, r) == shown_.at(c, r))) ++cells_sent;
+    shown_ = screen_;
 }
 
 void HeadlessConsole::push(const ConsoleEvent& e) {
@@ -50,6 +50,13 @@ void HeadlessConsole::push_click(int button, int column, int row) {
 
 void HeadlessConsole::push_move(int column, int row) {
     push({EventKind::mouse_move, 0, 0, column, row});
+}
+
+void HeadlessConsole::resize_rows(int rows) {
+    screen_.set_rows(rows);
+    ConsoleEvent e;
+    e.kind = EventKind::resize;
+    push(e);
 }
 
 bool HeadlessConsole::next_event(ConsoleEvent& event) {

@@ -14,6 +14,10 @@ namespace drav {
 
 class HeadlessConsole : public Console {
 public:
+    explicit HeadlessConsole(int rows = SCREEN_ROWS) {
+        screen_.set_rows(rows);
+        shown_.set_rows(rows);
+    }
     CellScreen& screen() override { return screen_; }
     void flush() override;
     void repaint() override { flush(); }
@@ -38,6 +42,9 @@ public:
     void push_click(int button, int column, int row);  // press and release
     void push_move(int column, int row);
     void push_break() { break_flag_ = true; }
+    // The terminal changes its height: the screen gets the rows now and a
+    // resize event is queued.
+    void resize_rows(int rows);
     bool script_done() const { return script_.empty(); }
 
     // ---- reading back --------------------------------------------------------------
@@ -47,7 +54,7 @@ public:
     std::string text_at(int row, int first, int last) const;
     uint8_t attr_at(int column, int row) const { return screen_.at(column, row).attr; }
     const CellScreen& cells() const { return screen_; }
-    // What the last flush showed (pointer drawn in).
+    // What the last flush showed.
     const CellScreen& shown() const { return shown_; }
 
     int mouse_buttons = 3;   // 0: a terminal without a mouse

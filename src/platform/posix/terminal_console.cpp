@@ -17,6 +17,7 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 
 #include "platform/cp437.h"
 
@@ -39,11 +40,21 @@ struct SignalState {
 };
 SignalState signal_state;
 
-// Mouse off, colours off, cursor on, normal screen: written directly, since
-// nothing else may be called from a signal handler.
-constexpr char reset_sequence[] = "\033[?1006l\033[?1002l\033[?1000l\033[0m\033[?25h\033[?1049l\r\n";
-constexpr char mouse_on_sequence[] = "\033[?1000h\033[?1002h\033[?1006h";
-constexpr char mouse_off_sequence[] = "\033[?1006l\033[?1002l\033[?1000l";
+// Mouse reporting: button presses, releases and drags, in the SGR form
+// where the terminal has it (1006), else urxvt's decimal form (1015), else
+// the legacy bytes; the decoder reads all three.
+constexpr char mouse_on_sequence[] = "\033[?1000h\033[?1002h\033[?1015h\033[?1006h";
+constexpr char mouse_off_sequence[] = "\033[?1006l\033[?1015l\033[?1002l\033[?1000l";
+// xterm's meta-sends-escape: Alt as an Esc prefix rather than the eighth
+// bit. The terminal's own setting is saved first and put back at exit.
+constexpr char meta_escape_on_sequence[] = "\033[?1036s\033[?1036h";
+constexpr char meta_escape_restore_sequence[] = "\033[?1036r";
+constexpr char enter_alternate_sequence[] = "\033[?1049h";
+constexpr char leave_alternate_sequence[] = "\033[?1049l";
+// Mouse off, meta mode back, colours off, cursor on, normal screen: written
+// directly, since nothing else may be called from a signal handler.
+constexpr char reset_sequence[] =
+    "\033[?1006l\033[?1015l\033[?1002l\033[?1000l\033[?1036r\033[0m\033[?25h\033[?1049l\r\n";
 
 void emergency_restore() {
     if (!signal_state.active) return;
@@ -79,7 +90,27 @@ extern "C" void on_resize_signal(int) {
 
 extern "C" void restore_at_exit() { emergency_restore(); }
 
-constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+// Every signal whose default action ends the process (SIGINT is Ctrl+Break,
+// SIGPIPE is ignored: a write to a closed pipe fails with EPIPE instead).
+// The real-time signals end it too; they are added in for_each_fatal_signal.
+constexpr int fatal_signals[] = {
+    SIGTERM, SIGHUP,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+template <typename F>
+void for_each_fatal_signal(F f) {
+    for (int sig : fatal_signals) f(sig);
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+#endif
+}
 
 void set_handler(int sig, void (*handler)(int)) {
     struct sigaction sa {};
@@ -93,6 +124,31 @@ void set_handler(int sig, void (*handler)(int)) {
 // CGA colour order (blue = 1, red = 4) to ANSI order (red = 1, blue = 4).
 constexpr short cga_to_ansi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                   COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// What DRAV asks of a terminal type.
+struct TermInfo {
+    bool known = false;
+    bool moves_cursor = false;  // cursor addressing and clear screen
+    bool alternate_screen = false;
+};
+
+TermInfo terminfo_of(const char* term, int fd) {
+    TermInfo info;
+    if (term == nullptr) term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return info;
+    int error = 0;
+    if (setupterm(const_cast<char*>(term), fd, &error) != OK) return info;
+    auto has = [](const char* cap) {
+        const char* s = tigetstr(const_cast<char*>(cap));
+        return s != nullptr && s != reinterpret_cast<char*>(-1);
+    };
+    info.known = true;
+    info.moves_cursor = has("cup") && has("clear");
+    info.alternate_screen = has("smcup");
+    del_curterm(cur_term);
+    cur_term = nullptr;
+    return info;
+}
 
 uint32_t monotonic_ms() {
     timespec ts{};
@@ -125,6 +181,8 @@ private:
     void handle_signals();
     void draw_cell(int column, int row, Cell c);
     void write_raw(const char* s);
+    // The user's screen back: the alternate screen left, the meta mode restored.
+    void leave_screen();
 
     TerminalOptions options_;
     std::FILE* out_ = nullptr;
@@ -145,6 +203,7 @@ private:
     uint32_t last_input_ms_ = 0;
     termios raw_modes_{};
     bool have_raw_modes_ = false;
+    bool force_alternate_screen_ = false;
 
     // While the user's screen is shown the terminal has the user's own modes,
     // for the programs run there; a read for a key in that time switches to
@@ -173,6 +232,13 @@ bool TerminalConsole::start() {
     const char* ctype = std::setlocale(LC_CTYPE, "");
     if (ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)
         std::setlocale(LC_CTYPE, "C.UTF-8");
+
+    // A terminal type without an alternate screen of its own (vt100) is still
+    // asked for xterm's, which nearly every emulator has, so the user's
+    // screen comes back at exit; it is cleared first for one that has none.
+    // Asked before curses starts, whose set-up may move the cursor.
+    force_alternate_screen_ = !terminfo_of(options_.term, fileno(out_)).alternate_screen;
+    if (force_alternate_screen_) write_raw(enter_alternate_sequence);
 
     int dup_fd = ::dup(in_fd);
     in_ = dup_fd >= 0 ? ::fdopen(dup_fd, "r") : nullptr;
@@ -222,26 +288,30 @@ bool TerminalConsole::start() {
             std::atexit(restore_at_exit);
             exit_hook = true;
         }
-        for (int sig : fatal_signals) set_handler(sig, on_fatal_signal);
+        for_each_fatal_signal([](int sig) { set_handler(sig, on_fatal_signal); });
         set_handler(SIGINT, on_break_signal);
         set_handler(SIGWINCH, on_resize_signal);
+        std::signal(SIGPIPE, SIG_IGN);
     }
+    write_raw(meta_escape_on_sequence);
     check_size();
+    events_.clear();  // the first size is no resize
     return true;
 }
 
 TerminalConsole::~TerminalConsole() {
     if (term_ != nullptr) {
         mouse_stop();
-        if (!user_screen_) endwin();
+        if (!user_screen_) leave_screen();
         delscreen(term_);
     }
     if (signal_state.have_user_modes) ::tcsetattr(options_.input_fd, TCSANOW, &signal_state.user_modes);
     signal_state.active = 0;
     if (options_.install_signal_handlers) {
-        for (int sig : fatal_signals) std::signal(sig, SIG_DFL);
+        for_each_fatal_signal([](int sig) { std::signal(sig, SIG_DFL); });
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGWINCH, SIG_DFL);
+        std::signal(SIGPIPE, SIG_DFL);
     }
     if (signal_state.wake_read >= 0) {
         ::close(signal_state.wake_read);
@@ -249,6 +319,16 @@ TerminalConsole::~TerminalConsole() {
         signal_state.wake_read = signal_state.wake_write = -1;
     }
     if (in_ != nullptr) std::fclose(in_);
+}
+
+void TerminalConsole::leave_screen() {
+    if (force_alternate_screen_) {
+        erase();
+        refresh();
+    }
+    endwin();
+    if (force_alternate_screen_) write_raw(leave_alternate_sequence);
+    write_raw(meta_escape_restore_sequence);
 }
 
 void TerminalConsole::write_raw(const char* s) {
@@ -263,14 +343,23 @@ void TerminalConsole::write_raw(const char* s) {
 }
 
 void TerminalConsole::check_size() {
-    too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
+    too_small_ = LINES < MIN_SCREEN_ROWS || COLS < SCREEN_COLUMNS;
     shown_valid_ = false;
     clearok(curscr, TRUE);
     erase();
     if (too_small_) {
-        mvaddstr(0, 0, "DRAV needs a terminal of at least 80 x 25.");
+        mvaddstr(0, 0, "DRAV needs a terminal of at least 80 x 24.");
         mvaddstr(1, 0, "Please make this one larger.");
         refresh();
+        return;
+    }
+    int rows = std::min(LINES, MAX_SCREEN_ROWS);
+    if (rows != screen_.rows) {
+        screen_.set_rows(rows);
+        shown_.set_rows(rows);
+        ConsoleEvent e;
+        e.kind = EventKind::resize;
+        events_.push_back(e);
     }
 }
 
@@ -338,9 +427,9 @@ void TerminalConsole::draw_cell(int column, int row, Cell c) {
 
 void TerminalConsole::flush() {
     if (user_screen_ || too_small_) return;
-    for (int r = 0; r < SCREEN_ROWS; ++r)
+    for (int r = 0; r < screen_.rows; ++r)
         for (int c = 0; c < SCREEN_COLUMNS; ++c) {
-            Cell v = visible_cell(screen_, c, r);
+            Cell v = screen_.at(c, r);
             if (shown_valid_ && v == shown_.at(c, r)) continue;
             draw_cell(c, r, v);
             shown_.at(c, r) = v;
@@ -377,9 +466,17 @@ void TerminalConsole::read_input() {
     }
 }
 
+// Alt+X and Alt+Q: the program's exit keys, the only ones taken while the
+// terminal is too small to show what a key would do.
+constexpr uint16_t EXIT_KEYS[] = {0x2D00, 0x1000};
+
 void TerminalConsole::decode(bool flush_pending) {
     ConsoleEvent e;
-    while (decoder_.next(e, flush_pending)) events_.push_back(e);
+    while (decoder_.next(e, flush_pending)) {
+        if (too_small_ && !(e.kind == EventKind::key && std::find(std::begin(EXIT_KEYS), std::end(EXIT_KEYS), e.key) != std::end(EXIT_KEYS)))
+            continue;
+        events_.push_back(e);
+    }
 }
 
 // Esc alone is Esc once no more bytes follow it within this time.
@@ -448,9 +545,11 @@ bool TerminalConsole::show_user_screen(bool user_screen) {
     if (user_screen) {
         if (mouse_on_) write_raw(mouse_off_sequence);
         def_prog_mode();
-        endwin();
+        leave_screen();
         user_screen_ = true;
     } else {
+        write_raw(meta_escape_on_sequence);
+        if (force_alternate_screen_) write_raw(enter_alternate_sequence);
         reset_prog_mode();
         refresh();
         user_screen_ = false;
@@ -463,6 +562,20 @@ bool TerminalConsole::show_user_screen(bool user_screen) {
 }
 
 }  // namespace
+
+std::string terminal_unusable(const TerminalOptions& options) {
+    int out_fd = options.output ? fileno(options.output) : 1;
+    if (!::isatty(options.input_fd) || !::isatty(out_fd))
+        return "standard input and output must be a terminal";
+    const char* term = options.term ? options.term : std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return "TERM is not set; set it to the type of this terminal";
+    TermInfo info = terminfo_of(term, out_fd);
+    if (!info.known) return std::string("the terminal type \"") + term + "\" is unknown";
+    if (!info.moves_cursor)
+        return std::string("the terminal type \"") + term +
+               "\" cannot move the cursor; a full-screen terminal is needed (such as xterm)";
+    return "";
+}
 
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options) {
     auto console = std::make_unique<TerminalConsole>(options);

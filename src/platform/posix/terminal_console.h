@@ -44,6 +44,11 @@ private:
     bool break_ = false;
 };
 
+// Why DRAV cannot run on this terminal, or "" when it can: standard input
+// and output must be a terminal, and the terminal type must move the cursor
+// and clear the screen (TERM=dumb cannot). Nothing is written to the terminal.
+std::string terminal_unusable(const TerminalOptions& options = {});
+
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options = {});
 
 }  // namespace drav
