@@ -30,12 +30,14 @@ void append_02u(std::string& out, unsigned v) {
 std::string format_date_time(const CountryInfo& c, uint16_t time, uint16_t date) {
     std::string text;
     text.reserve(16);
+    // The year in two digits, as the clock shows it (1980-2107 packed as 0-127).
     unsigned month = (date / 32u) % 16u, day = date % 32u, y = (date / 512u) % 128u;
+    unsigned yy = (1980u + y) % 100u;
     const std::string& ds = c.date_separator;
     if (month == 0 && day == 0 && y == 0) {
         text.append(8, ' ');
     } else if (c.date_format == 2) {  // year-month-day
-        append_02u(text, y + 80);
+        append_02u(text, yy);
         text += ds;
         append_02u(text, month);
         text += ds;
@@ -46,7 +48,7 @@ std::string format_date_time(const CountryInfo& c, uint16_t time, uint16_t date)
         text += ds;
         append_02u(text, day_first ? month : day);
         text += ds;
-        append_02u(text, y + 80);
+        append_02u(text, yy);
     }
     text += ' ';
 

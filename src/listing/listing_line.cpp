@@ -56,8 +56,11 @@ ListingLine format_listing_line(const DirEntry& e, bool lower_case, const Countr
         line += format_size(e.size);
         line += ' ';
     }
+    // The date and time take one fixed field (a 24-hour time is a column
+    // shorter than a 12-hour one), so the attribute letters after it stay
+    // where the mouse regions expect them on every line.
     std::string when = format_date_time(country, e.time, e.date);
-    if (when.size() < 10) line.append(10 - when.size(), ' ');
+    when.resize(DATE_TIME_WIDTH, ' ');
     line += when;
     line += "  ";
     line += format_attributes(static_cast<uint8_t>(e.attributes));

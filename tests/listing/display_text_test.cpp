@@ -45,10 +45,21 @@ TEST(FormatDateTime, TwelveAndTwentyFourHourEdges) {
     }
 }
 
-TEST(FormatDateTime, ZeroDateIsBlankAndYear2000HasThreeDigits) {
+TEST(FormatDateTime, ZeroDateIsBlankAndYearsHaveTwoDigits) {
     EXPECT_EQ(format_date_time(us(), 0, 0), std::string(8, ' ') + " " + std::string(6, ' '));
-    EXPECT_EQ(format_date_time(us(), 0, pack_dos_date(2000, 1, 2)), " 1-02-100       ");
-    EXPECT_EQ(format_date_time(iso(), 0, pack_dos_date(2026, 12, 12)), "126.12.12       ");
+    struct Case {
+        int year;
+        const char* us_text;
+        const char* iso_text;
+    } cases[] = {
+        {1980, "12-12-80", "80.12.12"}, {1999, "12-12-99", "99.12.12"}, {2000, "12-12-00", "00.12.12"},
+        {2026, "12-12-26", "26.12.12"}, {2107, "12-12-07", "07.12.12"},  // the last year DOS packs
+    };
+    for (const Case& c : cases) {
+        uint16_t date = pack_dos_date(c.year, 12, 12);
+        EXPECT_EQ(format_date_time(us(), 0, date), std::string(c.us_text) + "       ") << c.year;
+        EXPECT_EQ(format_date_time(iso(), 0, date), std::string(c.iso_text) + "       ") << c.year;
+    }
 }
 
 TEST(FormatAttributes, LettersAndDots) {

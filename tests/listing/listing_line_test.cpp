@@ -72,5 +72,37 @@ TEST(ListingLine, ColumnsStayInPlace) {
                                    std::string(30, ' '));
 }
 
+// Whatever the date and time hold (blank, the ends of the DOS range,
+// values no clock gives, either clock), the attribute letters keep their
+// columns, where the mouse regions expect them.
+TEST(ListingLine, AttributeLettersStayInTheirColumns) {
+    const CountryInfo clocks[] = {{0, "-", ":", false}, {1, ".", ":", true}, {2, "/", ".", true}};
+    struct Case {
+        uint16_t date, time;
+    } cases[] = {
+        {0, 0},                                                   // blank date and time
+        {pack_dos_date(2026, 12, 12), 0},                         // blank time
+        {0, pack_dos_time(16, 3, 0)},                             // blank date
+        {pack_dos_date(1980, 1, 1), pack_dos_time(0, 0, 2)},      // the first DOS date
+        {pack_dos_date(2107, 12, 31), pack_dos_time(23, 59, 58)}, // the last one (clamped dates)
+        {0xFFFF, 0xFFFF},                                         // fields out of every range
+    };
+    for (const CountryInfo& country : clocks) {
+        for (const Case& c : cases) {
+            for (uint16_t attributes : {uint16_t(ATTR_ARCHIVE | ATTR_READ_ONLY), uint16_t(ATTR_DIRECTORY)}) {
+                DirEntry e = entry("FILE.TXT", attributes);
+                e.size = 99999999;
+                e.date = c.date;
+                e.time = c.time;
+                std::string line = format_listing_line(e, false, country);
+                std::string letters = attributes & ATTR_DIRECTORY ? dot + dot + dot + dot : "r" + dot + dot + "a";
+                EXPECT_EQ(line.substr(ATTRIBUTE_LETTERS_AT, 4), letters)
+                    << line << " (date " << c.date << ", time " << c.time << ", format " << country.date_format << ")";
+                EXPECT_EQ(line.size(), ATTRIBUTE_LETTERS_AT + 4 + 1 + 30) << line;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace drav
