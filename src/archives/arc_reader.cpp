@@ -132,7 +132,7 @@ int arc_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     for (;;) {
         status.arc_status = read_member(p, block);
         if (status.arc_status != ARC_OK) return -1;
-        if (wildcard_match(block.member.name, block.pattern)) return 0;
+        if (member_matches(block.member.name, block.pattern)) return 0;
     }
 }
 

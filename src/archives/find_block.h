@@ -6,6 +6,17 @@
 // the block; no file stays open between calls. After each successful call the
 // caller reads the member data (name, attribute, time, date, size, encrypted
 // flag, description) from the block's common fields.
+//
+// Every archive reader:
+//   - returns 0 from find-first / find-next with a member in block.member,
+//     nonzero when there is none, and leaves its status in its own field of
+//     ReaderStatus: its end code after the last member of a sound archive, a
+//     fault code otherwise;
+//   - opens and closes the archive inside each call, and does work linear in
+//     the archive's size over a whole listing, whatever the archive holds.
+// Where the four differ (the pattern, the attribute mask, what find-next
+// returns, the end code), their row of the reader table says how, in a
+// ReaderContract.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +84,32 @@ enum : uint16_t {
     ARJ_BAD_MAIN_HEADER = 5,
 };
 
+// What a reader does with the pattern given to find-first.
+enum class PatternRule : uint8_t {
+    stored,   // kept in the block only: every member is delivered
+    applied,  // only members for which member_matches(name, pattern) holds
+              // ("*.*" is every member, as in a DOS directory search)
+};
+// What a reader does with the attribute mask given to find-first.
+enum class MaskRule : uint8_t {
+    ignored,
+    // find-first skips members whose attribute is nonzero and shares no bit
+    // with the mask; find-next delivers every member.
+    first_member,
+};
+// The nonzero result of find-next.
+enum class NextResult : uint8_t {
+    minus_one,    // -1
+    status_code,  // the reader's status code itself (find-first: -1 when
+                  // the archive's main header fails, else find-next's)
+};
+struct ReaderContract {
+    PatternRule pattern = PatternRule::stored;
+    MaskRule mask = MaskRule::ignored;
+    NextResult next_result = NextResult::minus_one;
+    uint16_t end_status = 0;  // the status after the last member of a sound archive
+};
+
 using FindFirstFn = int (*)(Platform& p, ReaderStatus& status, const std::string& archive_path,
                             const std::string& pattern, FindBlock& block, uint16_t attribute_mask);
 using FindNextFn = int (*)(Platform& p, ReaderStatus& status, FindBlock& block);
@@ -82,6 +119,7 @@ struct ReaderPair {
     FindFirstFn find_first;  // null: no reader for this kind
     FindNextFn find_next;
     uint16_t ReaderStatus::*status;  // null for the directory
+    ReaderContract contract;         // archive readers (the directory follows the DOS search)
 };
 
 // The find pair of a kind (KIND_DIRECTORY uses the platform's search).

@@ -246,7 +246,7 @@ int lzh_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     for (;;) {
         status.lzh_status = read_header(p, block);
         if (status.lzh_status != LZH_OK) return -1;
-        if (wildcard_match(block.member.name, block.pattern)) return 0;
+        if (member_matches(block.member.name, block.pattern)) return 0;
     }
 }
 

@@ -73,6 +73,10 @@ int match(std::string_view name, std::string_view pattern) {
 
 int wildcard_match(const std::string& name, const std::string& pattern) { return match(name, pattern); }
 
+bool member_matches(const std::string& name, const std::string& pattern) {
+    return pattern == "*.*" || match(name, pattern) != 0;
+}
+
 bool pattern_list_match(const std::string& name, const std::string& list) {
     std::string_view pieces(list);
     size_t start = 0;

@@ -10,6 +10,11 @@ namespace drav {
 // of the current name part), else 0.
 int wildcard_match(const std::string& name, const std::string& pattern);
 
+// The pattern rule of the readers that apply their pattern: "*.*" is every
+// member, as in a DOS directory search (also names without a dot); any other
+// pattern is matched by wildcard_match.
+bool member_matches(const std::string& name, const std::string& pattern);
+
 // true when name matches at least one pattern of list (patterns separated by
 // blanks or semicolons).
 bool pattern_list_match(const std::string& name, const std::string& list);

@@ -28,20 +28,20 @@ struct ListCase {
 };
 
 TEST(ArchiveReaders, MembersAndEndStatus) {
-    const Names jlha_dotted = {"A.TXT", "DATA.BIN", "FILE.TXT", "backup.2024.notes.txt"};
+    const Names jlha_all = {"README", "A.TXT", "DATA.BIN", "FILE.TXT", "backup.2024.notes.txt"};
     const Names arj_all = {"README", "A.TXT", "DATA.BIN", "FILE.TXT", "backup.2024.notes.txt", "RO.TXT"};
     const ListCase cases[] = {
-        // LZH applies the pattern: README has no dot and "*.*" hides it.
-        {KIND_LZH, "lzh/level0.lzh", "*.*", jlha_dotted, LZH_END},
-        {KIND_LZH, "lzh/level1.lzh", "*.*", jlha_dotted, LZH_END},
-        {KIND_LZH, "lzh/level2.lzh", "*.*", jlha_dotted, LZH_END},
+        // LZH applies the pattern; "*.*" is every member, README too.
+        {KIND_LZH, "lzh/level0.lzh", "*.*", jlha_all, LZH_END},
+        {KIND_LZH, "lzh/level1.lzh", "*.*", jlha_all, LZH_END},
+        {KIND_LZH, "lzh/level2.lzh", "*.*", jlha_all, LZH_END},
         {KIND_LZH, "lzh/level2.lzh", "README", {"README"}, LZH_END},
         {KIND_LZH, "lzh/level1.lzh", "*", {"README"}, LZH_END},
         {KIND_LZH, "lzh/unix.lzh", "*.*", {"RO.TXT", "FILE.TXT", "long.member.name.txt"}, LZH_END},
         {KIND_LZH, "lzh/unix_dir.lzh", "*", {"SUB"}, LZH_END},
-        {KIND_LZH, "lzh/no_end_mark.lzh", "*.*", jlha_dotted, LZH_END},
-        {KIND_LZH, "lzh/sfx_1024.exe", "*.*", jlha_dotted, LZH_END},
-        {KIND_LZH, "lzh/sfx_700.exe", "*.*", jlha_dotted, LZH_END},
+        {KIND_LZH, "lzh/no_end_mark.lzh", "*.*", jlha_all, LZH_END},
+        {KIND_LZH, "lzh/sfx_1024.exe", "*.*", jlha_all, LZH_END},
+        {KIND_LZH, "lzh/sfx_700.exe", "*.*", jlha_all, LZH_END},
         // Damage: the members before it are delivered, then the status.
         {KIND_LZH, "lzh/bad_checksum.lzh", "*", {"README"}, LZH_BAD_HEADER},
         {KIND_LZH, "lzh/bad_method.lzh", "*", {}, LZH_BAD_HEADER},
@@ -51,14 +51,14 @@ TEST(ArchiveReaders, MembersAndEndStatus) {
         {KIND_LZH, "lzh/short_header.lzh", "*.*", {}, LZH_BAD_HEADER},
 
         // ARC applies the pattern too; the end is the counted number.
-        {KIND_ARC, "arc/plain.arc", "*.*", {"A.TXT", "DATA.BIN"}, ARC_COUNT_DONE},
+        {KIND_ARC, "arc/plain.arc", "*.*", {"A.TXT", "DATA.BIN", "README"}, ARC_COUNT_DONE},
         {KIND_ARC, "arc/plain.arc", "*", {"README"}, ARC_COUNT_DONE},
-        {KIND_ARC, "arc/comments.pak", "*.*", {"A.TXT", "DATA.BIN", "FOURTH.TXT"}, ARC_COUNT_DONE},
-        {KIND_ARC, "arc/no_end.arc", "*.*", {"A.TXT", "DATA.BIN"}, ARC_COUNT_DONE},
+        {KIND_ARC, "arc/comments.pak", "*.*", {"README", "A.TXT", "DATA.BIN", "FOURTH.TXT"}, ARC_COUNT_DONE},
+        {KIND_ARC, "arc/no_end.arc", "*.*", {"A.TXT", "DATA.BIN", "README"}, ARC_COUNT_DONE},
         // A wrong marker after three good members: those three, no message.
-        {KIND_ARC, "arc/bad_marker.pak", "*.*", {"A.TXT", "DATA.BIN"}, ARC_COUNT_DONE},
-        {KIND_ARC, "arc/sfx_512.exe", "*.*", {"A.TXT", "DATA.BIN"}, ARC_COUNT_DONE},
-        {KIND_ARC, "arc/sfx_700.exe", "*.*", {"A.TXT", "DATA.BIN", "FOURTH.TXT"}, ARC_COUNT_DONE},
+        {KIND_ARC, "arc/bad_marker.pak", "*.*", {"README", "A.TXT", "DATA.BIN"}, ARC_COUNT_DONE},
+        {KIND_ARC, "arc/sfx_512.exe", "*.*", {"A.TXT", "DATA.BIN", "README"}, ARC_COUNT_DONE},
+        {KIND_ARC, "arc/sfx_700.exe", "*.*", {"README", "A.TXT", "DATA.BIN", "FOURTH.TXT"}, ARC_COUNT_DONE},
         {KIND_ARC, "arc/sfx_late.exe", "*.*", {}, ARC_COUNT_DONE},
         {KIND_ARC, "arc/missing.arc", "*.*", {}, ARC_COUNT_DONE},
         // A storage method 1 member has a 25-byte header.
@@ -90,10 +90,10 @@ TEST(LzhReader, SizesTimesAndAttributes) {
     for (const char* file : {"lzh/level0.lzh", "lzh/level1.lzh", "lzh/level2.lzh"}) {
         SCOPED_TRACE(file);
         auto l = list_archive(KIND_LZH, fixture(file));
-        ASSERT_EQ(l.members.size(), 4u);
-        const uint64_t sizes[] = {13, 2150, 5, 6};
-        const uint64_t packed[] = {13, 175, 5, 6};
-        for (size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(l.members.size(), 5u);
+        const uint64_t sizes[] = {8, 13, 2150, 5, 6};
+        const uint64_t packed[] = {8, 13, 175, 5, 6};
+        for (size_t i = 0; i < 5; ++i) {
             EXPECT_EQ(l.members[i].size, sizes[i]);
             EXPECT_EQ(l.members[i].packed_size, packed[i]);
             // Level 2 stores a POSIX time stamp, converted in UTC.
@@ -103,8 +103,8 @@ TEST(LzhReader, SizesTimesAndAttributes) {
             EXPECT_EQ(l.members[i].encrypted, 0);
             EXPECT_EQ(l.members[i].description, "");
         }
-        EXPECT_EQ(l.members[2].stored_name.substr(0, 3), "DIR");
-        EXPECT_STREQ(l.blocks[2].lzh.name, "FILE.TXT");
+        EXPECT_EQ(l.members[3].stored_name.substr(0, 3), "DIR");
+        EXPECT_STREQ(l.blocks[3].lzh.name, "FILE.TXT");
     }
     // LHA for UNIX: the permission header, not the attribute byte, decides.
     auto unix_archive = list_archive(KIND_LZH, fixture("lzh/unix.lzh"));
@@ -126,7 +126,7 @@ TEST(LzhReader, MaskAppliesToTheFirstMemberOnly) {
 
 TEST(ArcReader, DatesSizesAndPakComments) {
     auto plain = list_archive(KIND_ARC, fixture("arc/plain.arc"));
-    ASSERT_EQ(plain.members.size(), 2u);
+    ASSERT_EQ(plain.members.size(), 3u);
     EXPECT_EQ(plain.members[1].size, 2150u);
     EXPECT_EQ(plain.members[1].packed_size, 524u);
     for (const auto& m : plain.members) {
