@@ -26,6 +26,15 @@
 namespace drav {
 
 enum class OpenMode { read, write, read_write };
+
+// One child program to run: the program (a name looked up along PATH when
+// search_path is set and it holds no "/", else a path) and its arguments,
+// each one word, never split again.
+struct ProcessRequest {
+    std::string program;
+    std::vector<std::string> arguments;
+    bool search_path = true;
+};
 enum class SeekFrom { start, current, end };
 
 using FileHandle = int;
@@ -111,6 +120,14 @@ public:
     virtual DosDateTime now() = 0;
     virtual uint32_t ticks_ms() = 0;  // a monotonic millisecond clock
     virtual std::string executable_path() = 0;  // host path of the running program
+    // Runs a program in the current directory and waits for it to end. The
+    // child gets the terminal (its own foreground process group when the
+    // shell has a controlling terminal) and the default signal dispositions;
+    // a child stopped by Ctrl+Z is ended, so the shell never waits for a
+    // program nobody can resume. 0 with the exit code (128 + the signal for a
+    // child that a signal ended), or the errno of a start that failed
+    // (ENOENT: not found).
+    virtual int run_process(const ProcessRequest& request, int& exit_code) = 0;
 };
 
 }  // namespace drav

@@ -47,6 +47,12 @@ struct UiHooks {
     std::function<void()> report_out_of_memory;  // returns unless the program must end
 };
 
+// What the program-running commands keep for the run (nothing is saved).
+struct ExternalState {
+    int list_file_number = 1;  // the first number tried for the next TMP<n>.$$$
+    std::string command_line;  // the last command line typed
+};
+
 // The panel position remembered after every input event, before the event
 // is acted on, so a reload can put the selection back.
 struct SavedSelection {
@@ -73,6 +79,9 @@ struct AppState {
     Tui* tui = nullptr;
     SavedSelection saved_selection;
     std::string mark_pattern;  // kept between uses of Wildcard mark
+    std::string copy_target;   // the last target of copy, move or extract; empty at start
+    std::string new_archive_name;  // the last name typed at an archive-create prompt
+    ExternalState external;
     bool user_screen_shown = false;  // the user's screen is swapped in
     ShellMenus menus;
 };

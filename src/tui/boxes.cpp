@@ -124,7 +124,7 @@ int yes_no_menu(Tui& t, int column, int row, bool default_yes, const MenuFallbac
     return t.yes_no_answer;
 }
 
-int input_prompt(Tui& t, std::string_view title, std::string& buffer, int length) {
+int input_prompt(Tui& t, std::string_view title, std::string& buffer, int length, bool masked) {
     ScreenWindow w;
     bool opened = open_box(t, 38 - length / 2, 10, 42 + length / 2, 12, title, 3, w);
     set_attribute(t, colour(t, COLOUR_WINDOW_HIGHLIGHT));
@@ -132,7 +132,7 @@ int input_prompt(Tui& t, std::string_view title, std::string& buffer, int length
     goto_xy(t, 2, 1);
     std::string source = buffer;
     std::string edited;
-    int result = edit_field(t, &edited, source, length);
+    int result = edit_field(t, &edited, source, length, masked);
     if (result == 13) buffer = edited;
     swap_cursor_shape(t, CURSOR_HIDDEN);
     close_box(t, w, opened);

@@ -25,8 +25,9 @@ int question_box(Tui& t, std::string_view title, std::string_view message);
 // 1 for Yes, 0 for No or Esc.
 int yes_no_menu(Tui& t, int column, int row, bool default_yes, const MenuFallback& fallback = nullptr);
 // Edits buffer (at most length characters) in a centred box: 13 after Enter
-// (buffer holds the new text), 27 after Esc (buffer unchanged).
-int input_prompt(Tui& t, std::string_view title, std::string& buffer, int length);
+// (buffer holds the new text), 27 after Esc (buffer unchanged). A masked
+// prompt (a password) shows a star for each character typed.
+int input_prompt(Tui& t, std::string_view title, std::string& buffer, int length, bool masked = false);
 // 1 with the chosen drive letter ('A'...) stored, 2 when nothing was chosen.
 int select_drive(Tui& t, char& letter, const MenuFallback& fallback = nullptr);
 // Waits for a key or a mouse-button press and discards it.

@@ -19,9 +19,17 @@ struct Field {
     }
 };
 
-void write_field(Tui& t, int column, int row, const std::string& text) {
+// A masked field shows a star for every typed character.
+void write_field(Tui& t, int column, int row, const std::string& text, bool masked) {
     goto_xy(t, column, row);
-    put_clipped(t, text);
+    if (!masked) {
+        put_clipped(t, text);
+        return;
+    }
+    std::string shown = text;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) != FIELD_FILL) c = '*';
+    put_clipped(t, shown);
 }
 
 std::string source_text(std::string_view source, int length) {
@@ -30,7 +38,7 @@ std::string source_text(std::string_view source, int length) {
 
 }  // namespace
 
-int edit_field(Tui& t, std::string* buffer, std::string_view source, int length) {
+int edit_field(Tui& t, std::string* buffer, std::string_view source, int length, bool masked) {
     if (buffer == nullptr) return -1;
     if (length < 1) length = 1;
     int column = t.text.cursor_column, row = t.text.cursor_row;
@@ -45,7 +53,7 @@ int edit_field(Tui& t, std::string* buffer, std::string_view source, int length)
 
     for (;;) {
         set_cursor_shape(t, CURSOR_HIDDEN);
-        write_field(t, column, row, f.text);
+        write_field(t, column, row, f.text, masked);
         goto_xy(t, column + f.pos, row);
         set_cursor_shape(t, t.block_cursor ? CURSOR_BLOCK : shape);
 
@@ -60,7 +68,7 @@ int edit_field(Tui& t, std::string* buffer, std::string_view source, int length)
         }
         case KEY_ESC:
             *buffer = source_text(source, length);
-            write_field(t, column, row, *buffer);
+            write_field(t, column, row, *buffer, masked);
             set_cursor_shape(t, shape);
             return 27;
         case KEY_HOME:

@@ -13,6 +13,7 @@ constexpr unsigned char FIELD_FILL = 0xB1;  // shown in the empty positions of a
 // Edits a field of `length` characters at the cursor of the current window,
 // starting from `source`. Returns 13 (Enter: buffer holds the text without
 // trailing fill) or 27 (Esc: buffer holds the source again); -1 with no buffer.
-int edit_field(Tui& t, std::string* buffer, std::string_view source, int length);
+// A masked field (a password) shows a star for each character typed.
+int edit_field(Tui& t, std::string* buffer, std::string_view source, int length, bool masked = false);
 
 }  // namespace drav

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_platform.h"
 #include "platform/fake/headless_console.h"
 #include "shell/app.h"
 #include "shell/main_loop.h"
@@ -24,6 +25,7 @@ class ShellTest : public ::testing::Test {
 protected:
     void TearDown() override {
         app.reset();
+        fake.reset();
         unsetenv("DRAV");
         unsetenv("DRAV_LASTDIR");
     }
@@ -32,7 +34,16 @@ protected:
     void start(const std::vector<std::string>& args = {}, const std::string& start = "") {
         drives.make_dir("cfg");
         setenv("DRAV", drives.host("cfg").c_str(), 1);
-        Platform& p = drives.remake_platform(start);
+        Platform& real = drives.remake_platform(start);
+        fake = std::make_unique<FakePlatform>(real);
+        if (record_processes)
+            fake->process_runner = [this](const ProcessRequest& r, int& exit_code) {
+                exit_code = 0;
+                processes.push_back(r);
+                if (on_process) on_process(r);
+                return 0;
+            };
+        Platform& p = *fake;
         app = std::make_unique<App>(p);
         ASSERT_EQ(start_checks(app->state, args, stdout, stderr).result, StartResult::run);
         ASSERT_EQ(app->open(console, args), -1);
@@ -90,9 +101,17 @@ protected:
         return d;
     }
 
+    // Child programs: with record_processes set before start(), every run is
+    // recorded (and on_process called, in the child's directory) instead of
+    // started.
+    bool record_processes = false;
+    std::vector<ProcessRequest> processes;
+    std::function<void(const ProcessRequest&)> on_process;
+
     std::function<void()> on_idle;  // runs while the shell waits
     int idle_passes = 0;
     TempDrives drives;
+    std::unique_ptr<FakePlatform> fake;
     HeadlessConsole console;
     std::unique_ptr<App> app;
 };

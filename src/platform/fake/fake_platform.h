@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ public:
     void set_country(std::optional<CountryInfo> info) { country_ = info; }
     // Free space of a drive (0 = A).
     void set_disk_space(int drive, const DiskSpace& space) { drives_.at(drive).space = space; }
+    // Runs child programs in place of the real platform (a recorder, a
+    // stand-in that fails to start); unset: the real platform runs them.
+    std::function<int(const ProcessRequest&, int& exit_code)> process_runner;
 
     // ---- Platform ---------------------------------------------------------------------
     int current_drive() override { return real_.current_drive(); }
@@ -109,6 +113,9 @@ public:
     DosDateTime now() override { return now_ ? *now_ : real_.now(); }
     uint32_t ticks_ms() override { return ticks_ ? *ticks_ : real_.ticks_ms(); }
     std::string executable_path() override { return real_.executable_path(); }
+    int run_process(const ProcessRequest& request, int& exit_code) override {
+        return process_runner ? process_runner(request, exit_code) : real_.run_process(request, exit_code);
+    }
 
 private:
     struct DriveState {

@@ -72,6 +72,7 @@ public:
     DosDateTime now() override;
     uint32_t ticks_ms() override;
     std::string executable_path() override;
+    int run_process(const ProcessRequest& request, int& exit_code) override;
 
 private:
     struct Drive {

@@ -1,0 +1,304 @@
+#include "external/archive_operations.h"
+
+#include <cctype>
+
+#include "config/config_block.h"
+#include "external/template_expansion.h"
+#include "listing/listing.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+#include "shell/navigation.h"
+#include "tui/boxes.h"
+
+namespace drav {
+
+namespace {
+
+constexpr uint8_t ALL_ENTRIES = ATTR_DIRECTORY | ATTR_HIDDEN | ATTR_SYSTEM | ATTR_READ_ONLY | ATTR_ARCHIVE;
+
+std::string slot_template(const AppState& app, ArchiveKind kind, ArchiverSlot slot) {
+    if (kind < KIND_ZIP || kind > KIND_ARJ) return "";
+    return field_text(app.config.archivers[kind - 1].slots[slot]);
+}
+
+bool known_kind(ArchiveKind kind) { return kind >= KIND_ZIP && kind <= KIND_ARJ; }
+
+// Makes the copy target end in a separator ("." when it is empty).
+void prepare_copy_target(AppState& app) {
+    std::string& target = app.copy_target;
+    if (target.empty()) target = ".";
+    if (target.back() != '\\' && target.back() != ':') target += '\\';
+}
+
+// Runs an archiver template on one member of the open archive.
+void run_member_template(AppState& app, ArchiverSlot slot, const std::string& member) {
+    TemplateValues v;
+    v.name = member;
+    v.name_kind = ValueKind::member;
+    v.directory = app.panel.panel_directory;
+    v.archive = app.panel.archive_path;
+    expand_and_run(app, slot_template(app, app.panel.archive_kind, slot), v);
+}
+
+// Removes "\.." with the component before it, and every ".\".
+std::string resolve_dots(const std::string& dir) {
+    std::vector<std::string> parts;
+    size_t i = 1;  // dir begins with a backslash
+    while (i < dir.size()) {
+        size_t end = dir.find('\\', i);
+        if (end == std::string::npos) end = dir.size();
+        std::string part = dir.substr(i, end - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = end + 1;
+    }
+    std::string out = "\\";
+    for (const std::string& p : parts) out += p + "\\";
+    return out;
+}
+
+}  // namespace
+
+// ---- paths ------------------------------------------------------------------------
+
+int normalize_path(AppState& app, std::string& path) {
+    Platform& p = app.platform;
+    std::string work = path;
+    if (work.empty()) return -1;
+    if (work[0] == '/') {
+        std::string dos;
+        if (p.dos_path_of_host(work, dos) != 0) return -1;
+        work = dos;
+    }
+    for (char& c : work)
+        if (c == '/') c = '\\';
+    int drive = p.current_drive();
+    if (work.size() >= 2 && work[1] == ':') {
+        if (!std::isalpha(static_cast<unsigned char>(work[0]))) return -1;
+        drive = std::toupper(static_cast<unsigned char>(work[0])) - 'A';
+        work.erase(0, 2);
+    }
+    if (!p.drive_exists(drive)) return -1;
+    std::string letter = std::string(1, static_cast<char>('A' + drive)) + ":";
+
+    size_t sep = work.find_last_of('\\');
+    std::string dir = sep == std::string::npos ? "" : work.substr(0, sep + 1);
+    std::string name = sep == std::string::npos ? work : work.substr(sep + 1);
+    if (name == "." || name == "..") {
+        dir += name + "\\";
+        name.clear();
+    } else if (!name.empty()) {
+        DosFindRecord rec;
+        if (p.find_first(letter + work, ALL_ENTRIES, rec) == 0 && (rec.attribute & ATTR_DIRECTORY) &&
+            rec.name.find_first_of("*?") == std::string::npos) {
+            dir = work + "\\";
+            name.clear();
+        }
+    }
+    if (name.empty()) name = "*.*";
+    else if (name.find('.', 1) == std::string::npos) name += ".*";
+
+    if (dir.empty() || dir[0] != '\\') {
+        std::string current;
+        if (p.current_directory(drive + 1, current) != 0) return -1;
+        std::string below = current.size() > 2 ? current.substr(2) : "\\";  // "C:\DOCS" -> "\DOCS"
+        if (below.back() != '\\') below += '\\';
+        dir = below + dir;
+    }
+    path = letter + resolve_dots(dir) + name;
+    return 0;
+}
+
+bool enter_target_directory(AppState& app, const std::string& target, SavedPlace& saved) {
+    Platform& p = app.platform;
+    saved.drive = p.current_drive();
+    p.current_directory(0, saved.directory);
+    std::string dir = target;
+    if (!dir.empty() && dir[0] == '/') {
+        std::string dos;
+        if (p.dos_path_of_host(dir, dos) != 0) return false;
+        dir = dos;
+    }
+    if (dir.size() < 2 || dir[1] != ':') {
+        // A relative target ("." from an empty copy target) stays on this drive.
+        if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+        return dir.empty() || p.change_directory(dir) == 0;
+    }
+    int drive = std::toupper(static_cast<unsigned char>(dir[0])) - 'A';
+    if (p.set_current_drive(drive) != 0 || p.current_drive() != drive) return false;
+    if (dir.size() > 3 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+    return p.change_directory(dir) == 0;
+}
+
+void restore_place(AppState& app, const SavedPlace& saved) {
+    Platform& p = app.platform;
+    if (saved.drive < 0) return;
+    p.set_current_drive(saved.drive);
+    if (!saved.directory.empty()) p.change_directory(saved.directory);
+}
+
+void report_error(AppState& app, const std::string& text) {
+    if (app.tui) error_box(*app.tui, text);
+    else if (app.ui.error_box) app.ui.error_box(text);
+}
+
+int write_list_file(AppState& app, const std::vector<std::string>& names, std::string& path) {
+    Platform& p = app.platform;
+    std::string text;
+    for (const std::string& n : names) text += n + "\n";
+
+    // Here first; where this directory cannot be written (a read-only
+    // medium, no permission), in the temporary directory.
+    std::string tmp = p.get_env("TMPDIR");
+    if (tmp.empty() || tmp[0] != '/') tmp = "/tmp";
+    if (tmp.back() != '/') tmp += '/';
+    for (const std::string& dir : {std::string(), tmp}) {
+        for (int tries = 0; tries < 1000; ++tries) {
+            std::string name = dir + "TMP" + std::to_string(app.external.list_file_number) + ".$$$";
+            FileHandle h = no_file;
+            int rc = p.create_new_file(name, 0, h);
+            if (rc == DOS_FILE_EXISTS) {
+                ++app.external.list_file_number;
+                continue;
+            }
+            if (rc != 0) break;
+            size_t written = 0;
+            int wrc = p.write_file(h, text.data(), text.size(), written);
+            p.close_file(h);
+            if (wrc != 0 || written != text.size()) {
+                p.delete_file(name);
+                report_error(app, "Unable to write list file " + name);
+                return -1;
+            }
+            path = name;
+            return 0;
+        }
+    }
+    report_error(app, "Unable to create list file");
+    return -1;
+}
+
+// ---- per-entry operations -----------------------------------------------------------
+
+int copy_entry(AppState& app, const std::string& name) {
+    if (app.panel.archive_kind == KIND_DIRECTORY) {
+        function_unavailable(app);
+        return 0;
+    }
+    prepare_copy_target(app);
+    SavedPlace place;
+    if (!enter_target_directory(app, app.copy_target, place)) {
+        report_error(app, "invalid directory");
+        restore_place(app, place);
+        return 0;
+    }
+    if (!known_kind(app.panel.archive_kind)) report_error(app, "Unknown archive type");
+    else run_member_template(app, SLOT_UNARCHIVE_FILE, name);
+    restore_place(app, place);
+    return 0;
+}
+
+int extract_encrypted(AppState& app, const std::string& name) {
+    prepare_copy_target(app);
+    if (!known_kind(app.panel.archive_kind)) {
+        report_error(app, "Unknown archive type");
+        return 0;
+    }
+    run_member_template(app, SLOT_UNARCHIVE_PASSWORD, name);
+    return 0;
+}
+
+int delete_entry(AppState& app, const std::string& name) {
+    if (app.panel.archive_kind == KIND_DIRECTORY) {
+        function_unavailable(app);
+        return 0;
+    }
+    if (!known_kind(app.panel.archive_kind)) report_error(app, "Unknown archive type");
+    else run_member_template(app, SLOT_DELETE_FILE, name);
+    return 1;
+}
+
+int describe_entry(AppState& app, const std::string& name) {
+    if (app.panel.archive_kind == KIND_DIRECTORY) {
+        function_unavailable(app);
+        return 0;
+    }
+    if (known_kind(app.panel.archive_kind)) run_member_template(app, SLOT_DESCRIBE_FILE, name);
+    return 0;
+}
+
+int view_entry(AppState& app, const std::string& name) {
+    if (app.panel.archive_kind == KIND_DIRECTORY) {
+        TemplateValues v;
+        v.name = name;
+        v.directory = app.panel.panel_directory;
+        expand_and_run(app, field_text(app.config.viewer_command), v);
+        return 0;
+    }
+    if (known_kind(app.panel.archive_kind)) run_member_template(app, SLOT_VIEW_FILE, name);
+    return 0;
+}
+
+int add_to_archive(AppState& app, ArchiveKind kind, const std::string& name) {
+    if (app.panel.archive_kind != KIND_DIRECTORY) return 0;
+    TemplateValues v;
+    v.name = name;
+    v.directory = app.panel.panel_directory;
+    v.archive = app.new_archive_name;
+    expand_and_run(app, slot_template(app, kind, SLOT_ARCHIVE_FILE), v);
+    return 0;
+}
+
+EntryOperation copy_operation() { return {EntryOperationKind::copy, KIND_DIRECTORY, copy_entry}; }
+EntryOperation delete_operation() { return {EntryOperationKind::delete_entry, KIND_DIRECTORY, delete_entry}; }
+EntryOperation add_to_archive_operation(ArchiveKind kind) {
+    return {EntryOperationKind::add_to_archive, kind,
+            [kind](AppState& app, const std::string& name) { return add_to_archive(app, kind, name); }};
+}
+
+// ---- whole archives ------------------------------------------------------------------
+
+std::string all_members_name(ArchiveKind) { return "*"; }
+
+std::string whole_directory_name(ArchiveKind, const std::string& directory) { return directory; }
+
+namespace {
+
+void extract_into(AppState& app, const std::string& archive_file, const std::string& target,
+                  const std::string& member, ArchiveKind kind) {
+    std::string archive;
+    if (app.platform.full_path(archive_file, archive) != 0) archive = archive_file;
+    SavedPlace place;
+    if (!enter_target_directory(app, target, place)) {
+        report_error(app, "invalid directory");
+        restore_place(app, place);
+        return;
+    }
+    if (!known_kind(kind)) {
+        report_error(app, "unknown archive type");
+    } else {
+        TemplateValues v;
+        v.name = member;
+        v.name_kind = ValueKind::member;
+        v.directory = app.panel.panel_directory;
+        v.archive = archive;
+        expand_and_run(app, slot_template(app, kind, SLOT_UNARCHIVE_FILE), v);
+    }
+    restore_place(app, place);
+}
+
+}  // namespace
+
+void extract_all(AppState& app, const std::string& archive_file, const std::string& target, ArchiveKind kind) {
+    extract_into(app, archive_file, target, all_members_name(kind), kind);
+}
+
+void extract_member_to(AppState& app, const std::string& archive_file, const std::string& target,
+                       const std::string& member, ArchiveKind kind) {
+    extract_into(app, archive_file, target, member, kind);
+}
+
+}  // namespace drav
