@@ -4,6 +4,7 @@
 
 #include "config/config_block.h"
 #include "external/template_expansion.h"
+#include "fileops/fileops_ui.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
@@ -138,11 +139,6 @@ void restore_place(AppState& app, const SavedPlace& saved) {
     if (saved.drive < 0) return;
     p.set_current_drive(saved.drive);
     if (!saved.directory.empty()) p.change_directory(saved.directory);
-}
-
-void report_error(AppState& app, const std::string& text) {
-    if (app.tui) error_box(*app.tui, text);
-    else if (app.ui.error_box) app.ui.error_box(text);
 }
 
 int write_list_file(AppState& app, const std::vector<std::string>& names, std::string& path) {

@@ -38,9 +38,6 @@ struct SavedPlace {
 bool enter_target_directory(AppState& app, const std::string& target, SavedPlace& saved);
 void restore_place(AppState& app, const SavedPlace& saved);
 
-// The "Error" box with text (or the non-interactive error hook).
-void report_error(AppState& app, const std::string& text);
-
 // Creates a new list file TMP<n>.$$$ with one name per line: in the current
 // directory, or in the temporary directory when the current one cannot be
 // written. Never opens an existing file. 0 with the file's name (as a

@@ -4,6 +4,7 @@
 
 #include "external/archive_operations.h"
 #include "external/template_expansion.h"
+#include "fileops/fileops_ui.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
