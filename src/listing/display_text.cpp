@@ -81,7 +81,7 @@ std::string format_attributes(uint8_t a) {
 int64_t free_bytes(Platform& p, int drive) {
     DiskSpace space;
     if (p.disk_space(drive, space) != 0) return -1;
-    return static_cast<int64_t>(space.free_bytes);
+    return space.free_bytes > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(space.free_bytes);
 }
 
 ClockText format_clock(const CountryInfo& c, const DosDateTime& now) {
@@ -98,17 +98,36 @@ ClockText format_clock(const CountryInfo& c, const DosDateTime& now) {
     return {date_text, time_text};
 }
 
-std::string format_size(uint64_t size) {
-    static const char units[] = "KMGTPE";
-    std::string digits;
-    if (size <= 99999999ull) {
-        digits = std::to_string(size);
-    } else {
-        uint64_t value = size / 1024;
-        int unit = 0;
-        for (; value > 9999999ull; value /= 1024) ++unit;
-        digits = std::to_string(value) + units[unit];
+namespace {
+
+const char figure_units[] = "KMGTPE";
+
+// The value in the unit (1 = K ... 6 = E) followed by the unit letter.
+std::string in_unit(uint64_t value, int unit) {
+    return std::to_string(value >> (10 * unit)) + figure_units[unit - 1];
+}
+
+}  // namespace
+
+std::string fit_figure(uint64_t value, size_t room) {
+    std::string digits = std::to_string(value);
+    if (digits.size() <= room) return digits;
+    for (int unit = 1; unit < 6; ++unit) {
+        std::string text = in_unit(value, unit);
+        if (text.size() <= room) return text;
     }
+    return in_unit(value, 6);  // at most "15E"
+}
+
+std::string short_figure(uint64_t value) {
+    if (value <= 99999) return std::to_string(value);
+    int unit = 1;
+    while (unit < 6 && (value >> (10 * unit)) > 99999) ++unit;
+    return in_unit(value, unit);
+}
+
+std::string format_size(uint64_t size) {
+    std::string digits = fit_figure(size, 8);
     return digits.size() < 8 ? std::string(8 - digits.size(), ' ') + digits : digits;
 }
 

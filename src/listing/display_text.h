@@ -32,6 +32,19 @@ ClockText format_clock(const CountryInfo& country, const DosDateTime& now);
 // in K, M or G.
 std::string format_size(uint64_t size);
 
+// A byte count in at most `room` characters (room >= MIN_FIGURE_ROOM): all
+// its digits when they fit, else the whole number of units of 1024 (K, M,
+// G, T, P, E; rounded down, never 0) in the smallest unit that fits.
+constexpr size_t MIN_FIGURE_ROOM = 5;  // "1023K": every value has a form this short
+std::string fit_figure(uint64_t value, size_t room);
+// A byte count in at most six characters: all its digits up to 99,999,
+// else whole units of 1024 in the smallest unit that leaves at most five
+// digits, so a value has one short form wherever it is shown ("78653M").
+std::string short_figure(uint64_t value);
+
+// a + b, or the largest count when the sum does not fit 64 bits.
+inline uint64_t saturating_add(uint64_t a, uint64_t b) { return a + b < a ? UINT64_MAX : a + b; }
+
 // The country information the platform gives, or the defaults.
 CountryInfo country_or_defaults(Platform& p);
 

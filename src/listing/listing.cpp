@@ -324,13 +324,13 @@ int count_marked(const PanelState& panel) {
 uint64_t marked_bytes(const PanelState& panel) {
     uint64_t sum = 0;
     for (const DirEntry& e : panel.entries)
-        if (e.marked == 1) sum += e.size;
+        if (e.marked == 1) sum = saturating_add(sum, e.size);
     return sum;
 }
 
 uint64_t total_bytes(const PanelState& panel) {
     uint64_t sum = 0;
-    for (const DirEntry& e : panel.entries) sum += e.size;
+    for (const DirEntry& e : panel.entries) sum = saturating_add(sum, e.size);
     return sum;
 }
 

@@ -31,6 +31,7 @@ ArchiveKind archive_kind_by_aliases(const ConfigBlock& config, const std::string
 // other), from the colour slots at the time of the call.
 uint16_t type_attribute(const AppState& app, const DirEntry& entry);
 
+// Byte sums stop at the largest 64-bit count instead of wrapping.
 int count_marked(const PanelState& panel);
 uint64_t marked_bytes(const PanelState& panel);
 uint64_t total_bytes(const PanelState& panel);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "listing/display_text.h"
 #include "listing/listing.h"
 #include "platform/cp437.h"
 #include "shell/app_state.h"
@@ -42,39 +43,65 @@ StyledLine location_line(const AppState& app) {
     return line;
 }
 
+namespace {
+
+// Where the bottom line's texts must end: one blank before the status corner.
+constexpr size_t BOTTOM_LINE_ROOM = STATUS_CORNER_COLUMN - 2;
+
+// Gives the line's two byte figures (the file total, then the free space or
+// the archive size) all their digits when the line has room for them, else
+// their short forms (the last figure first), and when even those do not fit
+// (counts of millions) the fewest characters that still give a true value.
+void fit_figures(StyledLine& line, size_t total_run, uint64_t total, size_t last_run, uint64_t last) {
+    const bool last_blank = !line[last_run].text.empty();
+    auto fits = [&](const std::string& total_text, const std::string& last_text) {
+        line[total_run].text = " in " + total_text + " bytes ";
+        line[last_run].text = last_blank ? last_text + " " : last_text;
+        return plain_text(line).size() <= BOTTOM_LINE_ROOM;
+    };
+    if (fits(std::to_string(total), std::to_string(last))) return;
+    if (fits(std::to_string(total), short_figure(last))) return;
+    if (fits(short_figure(total), short_figure(last))) return;
+    fits(fit_figure(total, MIN_FIGURE_ROOM), fit_figure(last, MIN_FIGURE_ROOM));
+}
+
+}  // namespace
+
 StyledLine bottom_line(const AppState& app, long long free_space) {
     const PanelState& panel = app.panel;
     StyledLine line;
     line.push_back({panel.file_count ? format("%3llu ", static_cast<unsigned long long>(panel.file_count)) : " no ",
                     COLOUR_STATUS_HIGHLIGHT});
     line.push_back({panel.file_count == 1 ? "file" : "files", COLOUR_STATUS_LINE});
-    line.push_back({format(" in %llu bytes ", total_bytes(panel)), COLOUR_STATUS_LINE});
+    const size_t total_run = line.size();
+    line.push_back({"", COLOUR_STATUS_LINE});
+    uint64_t last = 0;
     if (panel.archive_kind == KIND_DIRECTORY) {
         line.push_back({panel.directory_count ? format(" %llu ", static_cast<unsigned long long>(panel.directory_count))
                                               : " no ",
                         COLOUR_STATUS_HIGHLIGHT});
         line.push_back({panel.directory_count == 1 ? "dir " : "dirs ", COLOUR_STATUS_LINE});
-        // Free space of today's disks has more digits than the row has room
-        // for before the status corner: a figure that would run into it is
-        // given in K, M, G... instead.
-        uint64_t bytes = static_cast<uint64_t>(free_space < 0 ? 0 : free_space);
-        const long room = static_cast<long>(STATUS_CORNER_COLUMN - 2) - static_cast<long>(plain_text(line).size()) -
-                          static_cast<long>(std::string(" bytes free").size());
-        std::string figure = std::to_string(bytes);
-        static const char units[] = "KMGTPE";
-        for (int unit = 0; static_cast<long>(figure.size()) > room && unit < 6; ++unit) {
-            bytes /= 1024;
-            figure = std::to_string(bytes) + units[unit];
-        }
-        line.push_back({figure, COLOUR_STATUS_HIGHLIGHT});
+        last = static_cast<uint64_t>(free_space < 0 ? 0 : free_space);
+        line.push_back({"", COLOUR_STATUS_HIGHLIGHT});
         line.push_back({" bytes free", COLOUR_STATUS_LINE});
     } else {
         static const char* const label[] = {"", "zip file size: ", "lzh file size: ", "arc file size: ",
                                             "arj file size: "};
         line.push_back({panel.archive_kind <= KIND_ARJ ? label[panel.archive_kind] : "?????????????: ",
                         COLOUR_STATUS_LINE});
-        line.push_back({format("%llu ", panel.archive_size), COLOUR_STATUS_HIGHLIGHT});
+        last = panel.archive_size;
+        line.push_back({" ", COLOUR_STATUS_HIGHLIGHT});  // the figure and its blank
         line.push_back({"bytes", COLOUR_STATUS_LINE});
+    }
+    fit_figures(line, total_run, total_bytes(panel), line.size() - 2, last);
+    // Counts no directory reaches could still push it into the corner.
+    std::string text = plain_text(line);
+    for (size_t over = text.size() > BOTTOM_LINE_ROOM ? text.size() - BOTTOM_LINE_ROOM : 0; over > 0 && !line.empty();) {
+        std::string& back = line.back().text;
+        size_t cut = std::min(over, back.size());
+        back.erase(back.size() - cut);
+        over -= cut;
+        if (back.empty()) line.pop_back();
     }
     return line;
 }
