@@ -1,6 +1,8 @@
 // dravls: prints the panel of a directory or an archive as the 80-column
 // screen shows it, without colours: the location line, one line per entry
-// and the bottom line.
+// and the bottom line. With --tree, prints the directory tree of a drive (or
+// of the subtree at a path) as the tree window draws its lines, read afresh
+// from the disk.
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "shell/app_state.h"
 #include "shell/startup.h"
 #include "shell/status_text.h"
+#include "tree/tree.h"
 
 using namespace drav;
 
@@ -42,7 +45,8 @@ struct Output {
 };
 
 int usage() {
-    std::fputs("usage: dravls [--kind zip|lzh|arc|arj] PATH...\n", stderr);
+    std::fputs("usage: dravls [--kind zip|lzh|arc|arj] PATH...\n"
+               "       dravls --tree [PATH]\n", stderr);
     return 2;
 }
 
@@ -112,14 +116,43 @@ int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output
     return 0;
 }
 
+// Prints the tree of the current drive, or of the directory at path; 0, or
+// 1 after a message on standard error.
+int print_tree(Platform& p, const std::string& path, Output& out) {
+    std::string root;
+    if (path.empty()) {
+        root = std::string(1, static_cast<char>('A' + p.current_drive())) + ":\\";
+    } else if (p.full_path(path, root) != DOS_OK) {
+        std::fprintf(stderr, "dravls: %s: no such directory\n", path.c_str());
+        return 1;
+    }
+    TreeState tree;
+    bool read = false;
+    if (root.size() == 3) {
+        read = tree_scan_drive(p, tree, root);
+    } else {
+        tree.nodes.push_back({root, "", 0});
+        read = tree_scan_children(p, tree, 0);
+    }
+    if (!read) {
+        std::fprintf(stderr, "dravls: %s: cannot read the directory\n", path.empty() ? root.c_str() : path.c_str());
+        return 1;
+    }
+    for (const std::string& line : tree.lines) out.line(line, line.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     ArchiveKind forced = KIND_DIRECTORY;
     std::vector<std::string> paths;
+    bool tree = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--kind") == 0) {
+        if (std::strcmp(argv[i], "--tree") == 0) {
+            tree = true;
+        } else if (std::strcmp(argv[i], "--kind") == 0) {
             if (++i >= argc || (forced = kind_by_name(argv[i])) == KIND_DIRECTORY) return usage();
         } else if (std::strcmp(argv[i], "--help") == 0) {
             usage();
@@ -128,9 +161,16 @@ int main(int argc, char** argv) {
             paths.emplace_back(argv[i]);
         }
     }
-    if (paths.empty()) paths.emplace_back(".");
+    if (tree && paths.size() > 1) return usage();
+    if (paths.empty() && !tree) paths.emplace_back(".");
 
     auto platform = make_posix_platform();
+    if (tree) {
+        Output out;
+        int status = print_tree(*platform, paths.empty() ? "" : paths[0], out);
+        out.flush();
+        return status;
+    }
     AppState app(*platform);
     app.ui.report_out_of_memory = [&] { report_out_of_memory(app); };
     bool config_failed = false;

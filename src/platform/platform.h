@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ struct ProcessRequest {
 enum class SeekFrom { start, current, end };
 
 using FileHandle = int;
+
+// One directory met by walk_directory_tree.
+struct WalkedDirectory {
+    int level = 0;            // 0 for the directory the walk starts at
+    std::string name;         // its own name; empty at level 0
+    bool holds_descriptions = false;  // it holds a file named DESCRIPT.ION (any case)
+};
+// Answers false to end the walk.
+using DirectoryVisitor = std::function<bool(const WalkedDirectory&)>;
 constexpr FileHandle no_file = -1;
 
 class Platform {
@@ -73,6 +83,17 @@ public:
     // directory is missing.
     virtual int find_first(const std::string& pattern, uint8_t attribute_mask, DosFindRecord& rec) = 0;
     virtual int find_next(DosFindRecord& rec) = 0;
+
+    // Walks the directories below path depth first: path itself (level 0),
+    // then every directory before those inside it, siblings in the order the
+    // directory holds them. Files are not examined one by one. Left out, as
+    // a search without the hidden and system bits leaves them out: hidden and
+    // system directories; also left out: directories that cannot be read.
+    // Listed but not entered: symbolic links to directories (so no link can
+    // lead the walk in a circle) and directories of another file system than
+    // path's (mount points). Returns 0 (also when visit ended the walk), or
+    // the error of path itself.
+    virtual int walk_directory_tree(const std::string& path, const DirectoryVisitor& visit) = 0;
 
     // ---- files -------------------------------------------------------------------
     virtual int open_file(const std::string& path, OpenMode mode, FileHandle& h) = 0;

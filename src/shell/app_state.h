@@ -12,6 +12,7 @@
 #include "listing/dir_entry.h"
 #include "platform/dos_types.h"
 #include "shell/shell_menus.h"
+#include "tree/tree.h"
 
 namespace drav {
 
@@ -84,6 +85,7 @@ struct AppState {
     ExternalState external;
     bool user_screen_shown = false;  // the user's screen is swapped in
     ShellMenus menus;
+    TreeState tree;  // the directory tree of one drive, kept between openings
 };
 
 }  // namespace drav

@@ -1,5 +1,7 @@
 #include "shell/commands.h"
 
+#include <optional>
+
 #include "archives/wildcard.h"
 #include "config/config_file.h"
 #include "fileops/drive_checks.h"
@@ -9,6 +11,8 @@
 #include "shell/menus.h"
 #include "shell/navigation.h"
 #include "shell/panel.h"
+#include "tree/tree.h"
+#include "tree/tree_window.h"
 #include "tui/boxes.h"
 #include "tui/help_viewer.h"
 #include "tui/screen_window.h"
@@ -53,6 +57,20 @@ int drive_command(AppState& app) {
     if (select_drive(*app.tui, letter, [&app](KeyCode k) { return main_menu_fallback(app, k); }) != 1) return 2;
     if (check_drive(app, letter - 'A' + 1) != 0) return 1;  // it has told the user
     change_drive(app, letter);
+    reset_saved_position(app);
+    app.flags.reload_pending = true;
+    return 1;
+}
+
+int directory_command(AppState& app) {
+    Platform& p = app.platform;
+    if (!drive_ready(app, p.current_drive())) return 1;
+    std::string before = app.panel.panel_directory;
+    std::optional<std::string> pick = tree_window(app, before, "Change Directory To?");
+    if (!pick) return 2;
+    // A directory that has gone since the tree was read: the tree is stale.
+    if (change_directory(app, *pick) != 0) tree_invalidate_path(app, *pick);
+    if (*pick == before) return 2;
     reset_saved_position(app);
     app.flags.reload_pending = true;
     return 1;

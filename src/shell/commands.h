@@ -12,6 +12,8 @@ int exit_command(AppState& app);
 int quit_command(AppState& app);
 int help_command(AppState& app);
 int drive_command(AppState& app);
+// Directory (Alt+Y, Alt+G): picks a directory in the tree window and goes there.
+int directory_command(AppState& app);
 
 int mark_file(AppState& app);
 int unmark_file(AppState& app);

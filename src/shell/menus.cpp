@@ -35,7 +35,7 @@ std::vector<MenuTable> make_tables() {
     using M = ShellMenus;
     std::vector<MenuTable> tables;
     tables.push_back({&M::menu_bar, {"vmenu", 15, 1, 60}, {
-        {"Director~y", 'Y', alt('Y'), "goto dir", nullptr, nullptr},
+        {"Director~y", 'Y', alt('Y'), "goto dir", directory_command, nullptr},
         {"~Drive", 'D', alt('D'), "change drive", drive_command, nullptr},
         {"C~onfig", 'O', alt('O'), "config_menu", config_menu, &M::sort_menu},
         {"Men~u", 'U', alt('U'), "main", nullptr, &M::main_menu},

@@ -88,6 +88,11 @@ int FakePlatform::find_next(DosFindRecord& rec) {
     return next_without_stored(real_.find_next(rec), rec);
 }
 
+int FakePlatform::walk_directory_tree(const std::string& path, const DirectoryVisitor& visit) {
+    if (int rc = check_path(path)) return rc;
+    return pass(real_.walk_directory_tree(path, visit));
+}
+
 int FakePlatform::next_without_stored(int rc, DosFindRecord& rec) {
     const void* key = rec.search.get();
     uint8_t mask = search_masks_.count(key) ? search_masks_[key] : 0xFF;

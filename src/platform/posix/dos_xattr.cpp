@@ -14,12 +14,11 @@ const char* const dos_attrib_xattr = "user.DOSATTRIB";
 const char* const dos_label_xattr = "user.dos.label";
 
 namespace {
-bool unsupported(int err) { return err == ENOTSUP || err == ENOSYS; }
-}  // namespace
 
-XattrResult read_dos_attrib(const std::string& host, uint8_t& bits) {
-    char buf[64];
-    ssize_t n = getxattr(host.c_str(), dos_attrib_xattr, buf, sizeof buf - 1);
+bool unsupported(int err) { return err == ENOTSUP || err == ENOSYS; }
+
+// The value read into buf (n bytes, or -1 with errno set).
+XattrResult parse_dos_attrib(char (&buf)[64], ssize_t n, uint8_t& bits) {
     if (n < 0) return unsupported(errno) ? XattrResult::unsupported : XattrResult::absent;
     buf[n] = '\0';
     if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X')) return XattrResult::absent;
@@ -28,6 +27,18 @@ XattrResult read_dos_attrib(const std::string& host, uint8_t& bits) {
     if (end == buf + 2) return XattrResult::absent;
     bits = static_cast<uint8_t>(v & 0xFF);
     return XattrResult::found;
+}
+
+}  // namespace
+
+XattrResult read_dos_attrib(const std::string& host, uint8_t& bits) {
+    char buf[64];
+    return parse_dos_attrib(buf, getxattr(host.c_str(), dos_attrib_xattr, buf, sizeof buf - 1), bits);
+}
+
+XattrResult read_dos_attrib_fd(int fd, uint8_t& bits) {
+    char buf[64];
+    return parse_dos_attrib(buf, fgetxattr(fd, dos_attrib_xattr, buf, sizeof buf - 1), bits);
 }
 
 int write_dos_attrib(const std::string& host, uint8_t bits) {

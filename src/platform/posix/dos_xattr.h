@@ -14,6 +14,8 @@ enum class XattrResult { found, absent, unsupported };
 // Reads user.DOSATTRIB of a path (a symbolic link is followed). A value in
 // another form than "0x<hex>" (Samba's newer binary blob) counts as absent.
 XattrResult read_dos_attrib(const std::string& host, uint8_t& bits);
+// The same for an open file or directory.
+XattrResult read_dos_attrib_fd(int fd, uint8_t& bits);
 // Writes user.DOSATTRIB as "0x<hex>". Returns 0 or an errno value.
 int write_dos_attrib(const std::string& host, uint8_t bits);
 

@@ -1,0 +1,282 @@
+// The tree window on the headless console: layout, keys, mouse, letter
+// search, Describe, Reread, printing, and the Directory command.
+#include <stdlib.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "listing/descriptions.h"
+#include "shell/shell_fixture.h"
+#include "tree/tree.h"
+#include "tree/tree_window.h"
+#include "tui/keyboard_mouse.h"
+
+namespace drav::test {
+namespace {
+
+constexpr KeyCode KEY_CTRL_D = 4;
+
+class TreeWindowTest : public ShellTest {
+protected:
+    void TearDown() override {
+        unsetenv("DRAV_PRN");
+        ShellTest::TearDown();
+    }
+
+    // Opens the window over the scripted events. With look set, the screen is
+    // kept as it stands once the script has run out, and Esc closes the window.
+    std::optional<std::string> open(const std::string& start = "C:\\", bool look = false,
+                                    const std::string& question = "Pick one?") {
+        if (look) {
+            on_idle = [this] {
+                if (!console.script_done()) return;
+                if (!looked) {
+                    looked = true;
+                    screen.clear();
+                    for (int r = 1; r <= 25; ++r) screen.push_back(row(r));
+                }
+                console.push_key(KEY_ESC);
+            };
+        }
+        std::optional<std::string> pick = tree_window(state(), start, question);
+        on_idle = nullptr;
+        looked = false;
+        return pick;
+    }
+    void push(const std::vector<KeyCode>& codes) {
+        for (KeyCode k : codes) console.push_key(k);
+    }
+    std::string selected_path() { return tree_full_path(state().tree, state().tree.list.selected); }
+    // Screen row (1-based) of a node while the window was open.
+    int row_of(const std::string& path) {
+        return 3 + tree_find_path(state().tree, path) - state().tree.list.top;
+    }
+
+    bool looked = false;
+    std::vector<std::string> screen;  // rows 1..25 as the window showed them
+};
+
+class SmallTree : public TreeWindowTest {
+protected:
+    void SetUp() override {
+        drives.make_dir("c/ARCHIVE/OLD");
+        drives.make_dir("c/ARCHIVE/OLDER");
+        drives.make_dir("c/BIN");
+        start();
+    }
+};
+
+TEST_F(SmallTree, LayoutOfTheWholeScreen) {
+    push({KEY_DOWN});
+    open("C:\\", true, "Copy Files To ?");
+    ASSERT_EQ(screen.size(), 25u);
+    EXPECT_EQ(screen[0].substr(0, 14), "DRAV v1.60    ");
+    EXPECT_EQ(screen[0].substr(14, 38), "Drive  Make  Reread  Print  Quit  Exit");
+    EXPECT_EQ(screen[1].substr(0, 13), "  Directory: ");
+    EXPECT_EQ(screen[1].substr(13, 20), selected_path() + std::string(20 - selected_path().size(), ' '));
+    EXPECT_EQ(screen[2].substr(0, 4), "C:\\ ");
+    EXPECT_EQ(screen[24].substr(0, 60), "    5 directories  Copy Files To ?    space for menu" + std::string(8, ' '));
+    // Names are padded to ten columns and sit after their connectors.
+    int r = row_of("C:\\ARCHIVE\\OLD") - 1;
+    EXPECT_EQ(screen[r].substr(3, 3), "\xC3\xC4\xC4");
+    EXPECT_EQ(screen[r].substr(6, 13), "OLD          ");
+}
+
+TEST_F(SmallTree, EnterGivesTheSelectedPathAndEscNothing) {
+    push({KEY_ESC});
+    EXPECT_EQ(open("C:\\BIN"), std::nullopt);
+    EXPECT_EQ(selected_path(), "C:\\BIN");
+    push({KEY_ENTER});
+    EXPECT_EQ(open("C:\\ARCHIVE\\OLDER"), "C:\\ARCHIVE\\OLDER");
+    push({KEY_ENTER});
+    EXPECT_EQ(open("C:\\"), "C:\\");  // the root is the drive root itself
+    push({KEY_ESC});
+    EXPECT_EQ(open("C:\\NO\\SUCH"), std::nullopt);
+    EXPECT_EQ(selected_path(), "C:\\");  // no such node: the selection stays
+}
+
+TEST_F(SmallTree, TheScreenComesBackWhenTheWindowCloses) {
+    std::vector<std::string> before;
+    for (int r = 1; r <= 25; ++r) before.push_back(row(r));
+    push({KEY_DOWN, KEY_ENTER});
+    open();
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), before[r - 1]) << "row " << r;
+}
+
+TEST_F(SmallTree, LeftGoesToTheParentAndDoesNothingOnTheRoot) {
+    push({KEY_LEFT, KEY_ESC});
+    open("C:\\ARCHIVE\\OLD");
+    EXPECT_EQ(selected_path(), "C:\\ARCHIVE");
+    push({KEY_LEFT, KEY_LEFT, KEY_ESC});
+    open("C:\\ARCHIVE");
+    EXPECT_EQ(selected_path(), "C:\\");
+}
+
+TEST_F(SmallTree, OneNodeTreeSaysDirectory) {
+    drives.make_dir("d");
+    open("D:\\", true);
+    EXPECT_EQ(screen[24].substr(0, 17), "    1 directory  ");
+}
+
+TEST_F(SmallTree, QuitAndExitEndTheWindowWithNothing) {
+    for (KeyCode k : {alt_letter('Q'), alt_letter('X')}) {
+        push({k});
+        EXPECT_EQ(open(), std::nullopt);
+        EXPECT_TRUE(state().process.quit_requested || state().process.exit_requested);
+        state().process.quit_requested = state().process.exit_requested = false;
+    }
+}
+
+TEST_F(SmallTree, DescribeWritesTheParentsFileAndShowsAfterReread) {
+    push({KEY_CTRL_D});
+    console.push_text("old papers");
+    push({KEY_ENTER});
+    open("C:\\ARCHIVE\\OLD", true);
+    EXPECT_EQ(get_description(state().platform, "C:\\ARCHIVE\\OLD"), "old papers");
+    int r = row_of("C:\\ARCHIVE\\OLD") - 1;
+    EXPECT_EQ(screen[r].find("old papers"), std::string::npos);  // the line keeps its old text
+    push({alt_letter('R')});
+    open("C:\\ARCHIVE\\OLD", true);
+    EXPECT_EQ(screen[r].substr(6, 23), "OLD        old papers  ");
+    EXPECT_EQ(selected_path(), "C:\\ARCHIVE\\OLD");  // Reread keeps the selection
+}
+
+TEST_F(SmallTree, RereadFindsDirectoriesMadeMeanwhile) {
+    push({KEY_ESC});
+    open();
+    drives.make_dir("c/BIN/NEW");
+    push({KEY_DOWN, KEY_ESC});
+    open();
+    EXPECT_EQ(tree_find_path(state().tree, "C:\\BIN\\NEW"), -1);  // the tree is kept
+    push({alt_letter('R'), KEY_ENTER});
+    EXPECT_EQ(open("C:\\BIN\\NEW"), "C:\\ARCHIVE");  // Reread keeps the selected directory
+    EXPECT_NE(tree_find_path(state().tree, "C:\\BIN\\NEW"), -1);
+}
+
+TEST_F(SmallTree, PrintSendsEveryLineToThePrinter) {
+    std::string printout = drives.host("printer.out");
+    setenv("DRAV_PRN", printout.c_str(), 1);
+    // (A waiting Esc would stop the printout: the window is closed after it.)
+    push({alt_letter('P')});
+    open("C:\\", true);
+    std::string want;
+    for (const std::string& line : state().tree.lines) want += line + "\n";
+    EXPECT_EQ(drives.read_file("printer.out"), want);
+    EXPECT_NE(want.find("\xC0\xC4\xC4"), std::string::npos);  // the connectors as code page 437
+
+    setenv("DRAV_PRN", ("|cat > " + drives.host("piped.out")).c_str(), 1);
+    push({KEY_SPACE, 'P'});  // through the menu bar
+    open("C:\\", true);
+    EXPECT_EQ(drives.read_file("piped.out"), want);
+}
+
+TEST_F(SmallTree, PrinterThatCannotBeReachedIsReported) {
+    setenv("DRAV_PRN", drives.host("no/such/dir/printer").c_str(), 1);
+    push({alt_letter('P')});
+    open("C:\\", true);
+    bool said = false;
+    for (const std::string& r : screen) said |= r.find("Error in Printing") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+class LetterSearch : public TreeWindowTest {
+protected:
+    void SetUp() override {
+        for (const char* d : {"c/alpha", "c/Beta", "c/BRAVO/bin", "c/Gamma"}) drives.make_dir(d);
+        start();
+    }
+};
+
+TEST_F(LetterSearch, FindsTheNextNodeOfThatLetterInEitherCase) {
+    // Sibling order is the host's: search from each node and check the rule.
+    push({KEY_ESC});
+    open();
+    const TreeState& tree = state().tree;
+    struct Case {
+        KeyCode key;
+        char first;
+    } cases[] = {{'B', 'B'}, {'b', 'B'}, {'A', 'A'}, {'G', 'G'}};
+    for (const Case& c : cases) {
+        for (int from = 0; from < tree.count(); ++from) {
+            push({c.key, KEY_ESC});
+            open(tree_full_path(tree, from));
+            int s = tree.list.selected;
+            int others = 0;
+            for (int i = 0; i < tree.count(); ++i) others += i != from && (tree.nodes[i].name[0] & ~0x20) == c.first;
+            if (others == 0) {
+                EXPECT_EQ(s, from);
+                continue;
+            }
+            ASSERT_NE(s, from) << "key " << char(c.key) << " from " << from;
+            EXPECT_EQ(tree.nodes[s].name[0] & ~0x20, c.first);
+            // Nothing of that letter between the start and the hit (wrapping).
+            for (int i = (from + 1) % tree.count(); i != s; i = (i + 1) % tree.count())
+                EXPECT_NE(tree.nodes[i].name[0] & ~0x20, c.first) << "skipped " << tree.nodes[i].name;
+        }
+    }
+}
+
+TEST_F(LetterSearch, StaysWithoutAnotherMatch) {
+    push({'Z', KEY_ESC});
+    open("C:\\BRAVO");
+    EXPECT_EQ(selected_path(), "C:\\BRAVO");
+    push({'G', KEY_ESC});
+    open("C:\\Gamma");  // its own letter, and no other G
+    EXPECT_EQ(selected_path(), "C:\\Gamma");
+}
+
+class DeepTree : public TreeWindowTest {
+protected:
+    void SetUp() override {
+        drives.make_dir("c/TOP");
+        for (int i = 0; i < 40; ++i) drives.make_dir("c/TOP/S" + std::to_string(i));
+        start();
+    }
+};
+
+TEST_F(DeepTree, LeftReachesAParentFarAboveTheVisibleRows) {
+    push({KEY_PGDN, KEY_PGDN, KEY_LEFT, KEY_ESC});
+    open("C:\\TOP");
+    EXPECT_EQ(selected_path(), "C:\\TOP");
+    EXPECT_LE(state().tree.list.top, state().tree.list.selected);
+}
+
+TEST_F(DeepTree, MouseSelectsOpensAndCloses) {
+    ASSERT_GT(mouse_reset(tui()), 0);
+    // One click selects the row under it; a second one opens it.
+    console.push_click(0, 5, 5);
+    console.push_delay(300);
+    push({KEY_ESC});
+    open();
+    int clicked = 5 - 2;
+    EXPECT_EQ(state().tree.list.selected, clicked);
+    console.push_click(0, 5, 5);
+    console.push_delay(100);
+    console.push_click(0, 5, 5);
+    EXPECT_EQ(open(), tree_full_path(state().tree, clicked));
+    // The title's first ten columns close it like Esc.
+    console.push_click(0, 9, 0);
+    EXPECT_EQ(open(), std::nullopt);
+    // The middle button opens the menu bar; Esc leaves it.
+    console.push_click(2, 40, 10);
+    console.push_delay(50);
+    push({KEY_ESC, KEY_DOWN, KEY_ENTER});
+    EXPECT_EQ(open("C:\\"), "C:\\TOP");
+}
+
+TEST_F(SmallTree, DirectoryCommandChangesToThePick) {
+    // Alt+Y from the panel; Alt+G does the same.
+    state().tree = TreeState{};
+    keys({0x1500, KEY_DOWN, KEY_ENTER});
+    std::string first = current_directory();
+    EXPECT_NE(first, "C:\\");
+    keys({0x2200, KEY_LEFT, KEY_ENTER});
+    EXPECT_EQ(current_directory(), "C:\\");
+    // Esc in the tree changes nothing.
+    keys({0x1500, KEY_DOWN, KEY_ESC});
+    EXPECT_EQ(current_directory(), "C:\\");
+}
+
+}  // namespace
+}  // namespace drav::test
