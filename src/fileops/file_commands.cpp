@@ -3,6 +3,7 @@
 #include "fileops/make_directory.h"
 #include "listing/listing.h"
 #include "shell/app_state.h"
+#include "tree/tree.h"
 
 namespace drav {
 
@@ -20,6 +21,7 @@ int make_directory_command(AppState& app) {
     if (panel.archive_kind != KIND_DIRECTORY) return 2;
     std::optional<std::string> made = make_directory(app, panel.panel_directory);
     if (!made) return 2;
+    tree_invalidate_path(app, *made);
     app.flags.reload_pending = true;
     if (made->find('\\') != std::string::npos) {
         // The selection lands on the new directory: the reload starts from

@@ -63,8 +63,7 @@ int drive_command(AppState& app) {
 }
 
 int directory_command(AppState& app) {
-    Platform& p = app.platform;
-    if (!drive_ready(app, p.current_drive())) return 1;
+    if (check_drive(app, 0) != 0) return 1;
     std::string before = app.panel.panel_directory;
     std::optional<std::string> pick = tree_window(app, before, "Change Directory To?");
     if (!pick) return 2;

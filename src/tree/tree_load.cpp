@@ -17,7 +17,6 @@ namespace drav {
 
 namespace {
 
-constexpr int LIST_PAGE = 21;               // 22 rows
 constexpr uint32_t PROGRESS_INTERVAL_MS = 100;
 
 bool fixed_drive(Platform& p, char letter) { return p.is_drive_fixed(letter - 'A' + 1) == 1; }
@@ -85,7 +84,7 @@ void tree_load(AppState& app, char letter) {
         if (tree.complete && fixed_drive(p, letter)) tree_cache_write(p, tree);
     }
     scroll_list_init(tree.list, [&app](int index, bool highlighted) { tree_draw_line(app, index, highlighted); },
-                     LIST_PAGE, tree.count() - 1);
+                     tree_list_page(app), tree.count() - 1);
 }
 
 void tree_invalidate(AppState& app, char letter) {

@@ -1,7 +1,10 @@
 #include "tree/tree_window.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "fileops/drive_checks.h"
+#include "fileops/make_directory.h"
 #include "listing/descriptions.h"
 #include "listing/listing_line.h"
 #include "platform/cp437.h"
@@ -30,7 +33,6 @@ namespace {
 constexpr int LIST_LEFT = 1;
 constexpr int LIST_TOP = 3;
 constexpr int LIST_RIGHT = 79;
-constexpr int LIST_BOTTOM = 24;
 constexpr int NAME_WIDTH = 10;     // names are padded to this many columns
 constexpr int DESCRIBE_LENGTH = 30;  // the description field without 4DOS
 constexpr KeyCode KEY_CTRL_D = 4;
@@ -68,18 +70,22 @@ void draw_path_row(AppState& app) {
     clear_row_from(t, column, 2, colour(t, COLOUR_STATUS_LINE));
 }
 
+// The last row of the list: the one above the bottom line.
+int list_bottom(const Tui& t) { return screen_rows(t) - 1; }
+
 void draw_bottom_row(AppState& app, const std::string& question) {
     Tui& t = *app.tui;
+    const int bottom = screen_rows(t);
     uint8_t line = colour(t, COLOUR_STATUS_LINE), highlight = colour(t, COLOUR_STATUS_HIGHLIGHT);
     int count = app.tree.count();
     char number[24];
     std::snprintf(number, sizeof number, "  %3u ", static_cast<unsigned>(count));
-    int column = put_row_text(t, 1, SCREEN_ROWS, number, highlight);
-    column = put_row_text(t, column, SCREEN_ROWS, count == 1 ? "directory  " : "directories", line);
-    column = put_row_text(t, column, SCREEN_ROWS, "  ", line);
-    column = put_row_text(t, column, SCREEN_ROWS, utf8_to_cp437(question, UNSHOWN_CHARACTER), highlight);
-    column = put_row_text(t, column, SCREEN_ROWS, "    space for menu", line);
-    clear_row_from(t, column, SCREEN_ROWS, line);
+    int column = put_row_text(t, 1, bottom, number, highlight);
+    column = put_row_text(t, column, bottom, count == 1 ? "directory  " : "directories", line);
+    column = put_row_text(t, column, bottom, "  ", line);
+    column = put_row_text(t, column, bottom, utf8_to_cp437(question, UNSHOWN_CHARACTER), highlight);
+    column = put_row_text(t, column, bottom, "    space for menu", line);
+    clear_row_from(t, column, bottom, line);
 }
 
 void redraw_list(AppState& app) {
@@ -175,17 +181,24 @@ int drive_action(AppState& app) {
     char letter = 0;
     Menu& bar = app.tree.menu;
     if (select_drive(t, letter, [&t, &bar](KeyCode k) { return run_menu_bar(t, bar, k); }) != 1) return 2;
-    if (!drive_ready(app, letter - 'A')) {
-        error_box(t, format_message("error accessing drive %c:", letter));
-        return 1;
-    }
+    set_tree_list_window(app);
+    if (check_drive(app, letter - 'A' + 1) != 0) return 1;  // it has said why
     std::string current;
     if (app.platform.current_directory(letter - 'A' + 1, current) != DOS_OK) current.clear();
     show_tree(app, letter, current);
     return 1;
 }
 
-int make_action(AppState& app) { return function_unavailable(app); }
+int make_action(AppState& app) {
+    TreeState& tree = app.tree;
+    std::optional<std::string> made = make_directory(app, tree_full_path(tree, tree.list.selected));
+    if (!made) return 2;
+    char letter = static_cast<char>((*made)[0] & ~0x20);
+    tree_invalidate(app, letter);
+    set_tree_list_window(app);
+    show_tree(app, letter, *made);
+    return 1;
+}
 
 int reread_action(AppState& app) {
     TreeState& tree = app.tree;
@@ -292,7 +305,7 @@ int left_press(AppState& app, int x, int y) {
     if (menu_bar_click(t, tree.menu, x, y)) return 0;
     int column = x / 8, row = y / 8;
     if (row == 0 && column < TITLE_WIDTH) return KEY_ESC;
-    if (column >= LIST_LEFT - 1 && column <= LIST_RIGHT && row >= LIST_TOP - 1 && row <= LIST_BOTTOM - 1) {
+    if (column >= LIST_LEFT - 1 && column <= LIST_RIGHT && row >= LIST_TOP - 1 && row <= list_bottom(t) - 1) {
         int index = row - (LIST_TOP - 1) + l.top;
         if (index > l.last) return 0;
         if (index != l.selected) {
@@ -304,9 +317,34 @@ int left_press(AppState& app, int x, int y) {
     return -1;
 }
 
-KeyCode wait_for_tree_event(AppState& app) {
+// A new terminal height: the list takes the rows there are now.
+void relayout(AppState& app) {
+    Tui& t = *app.tui;
+    ScrollList& l = app.tree.list;
+    l.page = tree_list_page(app);
+    tree_select_node(app.tree, l.selected);
+    if (l.top > 0 && l.top + l.page > l.last) l.top = std::max(l.last - l.page, 0);
+    TextState saved = save_text_state(t);
+    full_screen_window(t);
+    set_attribute(t, colour(t, COLOUR_OTHER));
+    clear_window(t);
+    restore_text_state(t, saved);
+    draw_title_row(app);
+    redraw_list(app);
+    t.console.repaint();
+}
+
+// Waits for the next event and turns it into a key (0: nothing more to do).
+// A resize is taken here; resized remembers it for the screen beneath.
+KeyCode wait_for_tree_event(AppState& app, bool& resized) {
     Tui& t = *app.tui;
     for (;;) {
+        if (t.screen_resized) {
+            t.screen_resized = false;
+            resized = true;
+            relayout(app);
+            return 0;
+        }
         draw_clock(app);
         if (key_waiting(t)) return read_key(t);
         int x = 0, y = 0;
@@ -337,7 +375,12 @@ bool leaving(const AppState& app) { return app.process.exit_requested || app.pro
 
 }  // namespace
 
-void set_tree_list_window(AppState& app) { set_window(*app.tui, LIST_LEFT, LIST_TOP, LIST_RIGHT, LIST_BOTTOM); }
+void set_tree_list_window(AppState& app) {
+    Tui& t = *app.tui;
+    set_window(t, LIST_LEFT, LIST_TOP, LIST_RIGHT, list_bottom(t));
+}
+
+int tree_list_page(const AppState& app) { return app.tui ? list_bottom(*app.tui) - LIST_TOP : 21; }
 
 void tree_draw_line(AppState& app, int index, bool highlighted) {
     Tui& t = *app.tui;
@@ -374,7 +417,7 @@ std::optional<std::string> tree_window(AppState& app, const std::string& start_p
     Tui& t = *app.tui;
     TextState entry = save_text_state(t);
     ScreenWindow w;
-    if (open_window(t, 1, 1, SCREEN_COLUMNS, SCREEN_ROWS, w) != 0) {
+    if (open_window(t, 1, 1, SCREEN_COLUMNS, screen_rows(t), w) != 0) {
         if (app.ui.report_out_of_memory) app.ui.report_out_of_memory();
         return std::nullopt;
     }
@@ -387,9 +430,17 @@ std::optional<std::string> tree_window(AppState& app, const std::string& start_p
     tree_select_path(tree, start_path);
     redraw_list(app);
 
+    bool resized = false;
     auto close = [&](std::optional<std::string> result) {
         full_screen_window(t);
-        close_window(t, w);
+        if (resized) {
+            // The cells saved beneath are of the old height: the shell lays
+            // its screen out afresh instead.
+            drop_window(t, w);
+            t.screen_resized = true;
+        } else {
+            close_window(t, w);
+        }
         restore_text_state(t, entry);
         return result;
     };
@@ -409,7 +460,7 @@ std::optional<std::string> tree_window(AppState& app, const std::string& start_p
         draw_menu_bar(t, tree.menu, false);
         draw_list_scroll_bar(app);
         mouse_show(t);
-        KeyCode key = wait_for_tree_event(app);
+        KeyCode key = wait_for_tree_event(app, resized);
         mouse_hide(t);
 
         switch (key) {

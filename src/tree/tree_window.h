@@ -21,7 +21,10 @@ std::optional<std::string> tree_window(AppState& app, const std::string& start_p
 // columns, the description), or a blank row past the last node.
 void tree_draw_line(AppState& app, int index, bool highlighted);
 
-// The list window of the tree (rows 3 to 24, columns 1 to 79).
+// The list window of the tree: columns 1 to 79, from row 3 to the row above
+// the bottom line (24 on the classic screen).
 void set_tree_list_window(AppState& app);
+// Its rows - 1, the page of the tree list.
+int tree_list_page(const AppState& app);
 
 }  // namespace drav

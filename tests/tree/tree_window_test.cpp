@@ -11,6 +11,7 @@
 #include "tree/tree.h"
 #include "tree/tree_window.h"
 #include "tui/keyboard_mouse.h"
+#include "tui/text_state.h"
 
 namespace drav::test {
 namespace {
@@ -34,7 +35,7 @@ protected:
                 if (!looked) {
                     looked = true;
                     screen.clear();
-                    for (int r = 1; r <= 25; ++r) screen.push_back(row(r));
+                    for (int r = 1; r <= screen_rows(tui()); ++r) screen.push_back(row(r));
                 }
                 console.push_key(KEY_ESC);
             };
@@ -70,7 +71,7 @@ protected:
 TEST_F(SmallTree, LayoutOfTheWholeScreen) {
     push({KEY_DOWN});
     open("C:\\", true, "Copy Files To ?");
-    ASSERT_EQ(screen.size(), 25u);
+    ASSERT_EQ(screen.size(), 25u);  // the classic screen
     EXPECT_EQ(screen[0].substr(0, 14), "DRAV v1.60    ");
     EXPECT_EQ(screen[0].substr(14, 38), "Drive  Make  Reread  Print  Quit  Exit");
     EXPECT_EQ(screen[1].substr(0, 13), "  Directory: ");
@@ -242,6 +243,19 @@ TEST_F(DeepTree, LeftReachesAParentFarAboveTheVisibleRows) {
     EXPECT_LE(state().tree.list.top, state().tree.list.selected);
 }
 
+TEST_F(DeepTree, ATallerTerminalGivesTheListMoreRows) {
+    push({KEY_ESC});
+    open();
+    console.resize_rows(30);
+    push({KEY_PGDN});
+    open("C:\\", true);
+    EXPECT_EQ(state().tree.list.page, 26);  // rows 3 to 29
+    EXPECT_EQ(screen[29].substr(0, 17), "   42 directories");
+    EXPECT_NE(screen[28].find("S"), std::string::npos);
+    // The screen beneath is laid out afresh by the shell, not restored.
+    EXPECT_TRUE(tui().screen_resized);
+}
+
 TEST_F(DeepTree, MouseSelectsOpensAndCloses) {
     ASSERT_GT(mouse_reset(tui()), 0);
     // One click selects the row under it; a second one opens it.
@@ -263,6 +277,55 @@ TEST_F(DeepTree, MouseSelectsOpensAndCloses) {
     console.push_delay(50);
     push({KEY_ESC, KEY_DOWN, KEY_ENTER});
     EXPECT_EQ(open("C:\\"), "C:\\TOP");
+}
+
+TEST_F(SmallTree, MakeCreatesInsideTheSelectedDirectoryAndSelectsIt) {
+    push({alt_letter('K')});
+    console.push_text("fresh");
+    push({KEY_ENTER, KEY_ENTER});
+    std::optional<std::string> pick = open("C:\\BIN");
+    EXPECT_TRUE(drives.exists("c/BIN/fresh"));
+    EXPECT_EQ(pick, "C:\\BIN\\fresh");
+    // Cancelled: nothing made, the tree stays.
+    push({alt_letter('K'), KEY_ESC, KEY_ENTER});
+    EXPECT_EQ(open("C:\\ARCHIVE"), "C:\\ARCHIVE");
+}
+
+TEST_F(SmallTree, DriveShowsTheOtherDrivesTreeAtItsCurrentDirectory) {
+    drives.make_dir("d/WORK/INNER");
+    ASSERT_EQ(state().platform.change_directory("D:\\WORK"), 0);
+    push({alt_letter('D'), 'D', KEY_ENTER});
+    EXPECT_EQ(open("C:\\BIN"), "D:\\WORK");
+    EXPECT_EQ(state().tree.drive(), 'D');
+}
+
+TEST_F(SmallTree, MakeDirectoryFromThePanelDropsTheCachedTree) {
+    push({KEY_ESC});
+    open();
+    ASSERT_TRUE(drives.exists("cfg/drav.TRC"));
+    console.push_key(alt_letter('K'));  // Make directory: asks for the name
+    console.push_text("NEWDIR");
+    keys({KEY_ENTER});
+    EXPECT_FALSE(drives.exists("cfg/drav.TRC"));
+    push({KEY_ENTER});
+    EXPECT_EQ(open("C:\\NEWDIR"), "C:\\NEWDIR");
+}
+
+class ShortTerminal : public TreeWindowTest {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 30; ++i) drives.make_dir("c/D" + std::to_string(i));
+        console.resize_rows(24);
+        start();
+    }
+};
+
+TEST_F(ShortTerminal, ListEndsAboveTheBottomLineAndPagesByItsHeight) {
+    push({KEY_PGDN});
+    open("C:\\", true);
+    EXPECT_EQ(screen[23].substr(0, 17), "   31 directories");
+    EXPECT_EQ(state().tree.list.page, 20);  // rows 3 to 23
+    EXPECT_EQ(state().tree.list.selected, 20);
 }
 
 TEST_F(SmallTree, DirectoryCommandChangesToThePick) {
