@@ -30,9 +30,11 @@ i=0; while [ $i -lt 60 ]; do printf 'line %d of a compressible text file\n' $i; 
 printf 'deep\n' > DIR/SUB/FILE.TXT
 printf 'notes\n' > backup.2024.notes.txt
 printf 'cafe\n' > 'café.txt'
+latin1_name=$(printf 'caf\351.txt')   # the same name in Latin-1
+printf 'cafe\n' > "$latin1_name"
 printf 'locked\n' > RO.TXT
 printf 'dot\n' > .profile
-touch -d '2001-02-03 04:05:06' README A.TXT DATA.BIN DIR/SUB/FILE.TXT backup.2024.notes.txt café.txt RO.TXT .profile
+touch -d '2001-02-03 04:05:06' README A.TXT DATA.BIN DIR/SUB/FILE.TXT backup.2024.notes.txt café.txt "$latin1_name" RO.TXT .profile
 touch -d '2010-11-12 13:14:16' DIR/SUB DIR
 chmod 444 RO.TXT
 
@@ -73,6 +75,8 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     info.extra = extra
     z.writestr(info, b"euro\n")
 PY
+# A name that is not UTF-8 from a POSIX host (no UTF-8 flag).
+zip -q -X "$z/latin1.zip" "$latin1_name"
 # Zip64 records, forced on small input.
 zip -q -X -fz "$z/zip64.zip" A.TXT DATA.BIN
 # Written as a DOS host writes it: DOS attribute bytes (hidden, system,
@@ -167,6 +171,12 @@ done
 # Level 2 as LHA for UNIX writes it: OS id U, a POSIX permission header.
 $writer lzh2 "$l/unix.lzh" U 444 RO.TXT=RO.TXT DIR/SUB/FILE.TXT=DIR/SUB/FILE.TXT long.member.name.txt=A.TXT
 $writer lzh2 "$l/unix_dir.lzh" U 40755 DIR/SUB/=DIR/SUB/FILE.TXT
+# Names from other hosts: jlha stores café.txt in Latin-1 (level 0 without
+# an OS id, levels 1 and 2 with the generic id 0); LHA for UNIX in UTF-8.
+for level in 0 1 2; do
+    jlha a$level "$l/cafe$level.lzh" café.txt >/dev/null
+done
+$writer lzh2 "$l/utf8_unix.lzh" U 644 café.txt=café.txt
 # Damaged copies.
 python3 - "$l" <<'PY'
 import os, sys
@@ -243,6 +253,11 @@ arj a -y -gsecret "$j/garbled.arj" A.TXT >/dev/null
 arj a -y "$j/garbled.arj" README >/dev/null
 # The DOS compatibility mode stores DOS attributes.
 arj a -y -2d "$j/dos.arj" A.TXT RO.TXT >/dev/null
+# Names as the host stores them: Latin-1 and UTF-8 from a POSIX host, and
+# the Latin-1 bytes again from the DOS mode (read as the DOS code page).
+arj a -y "$j/latin1.arj" "$latin1_name" >/dev/null
+arj a -y "$j/utf8.arj" café.txt >/dev/null
+arj a -y -2d "$j/dos_cafe.arj" "$latin1_name" >/dev/null
 python3 - "$j" <<'PY'
 import os, sys
 j = sys.argv[1]

@@ -16,14 +16,15 @@
 //     2  member number, 1-based; 0 is the archive itself (16)
 //     4  length of the data after this 8-byte head (32)
 //
-// Find-first counts the member headers once; find-next then reads them one
-// by one and stops after the counted number. A damaged header just ends the
-// list: this reader reports nothing to the user.
+// Find-first counts the member headers once and collects the comment
+// records; find-next then reads the members one by one and stops after the
+// counted number. A damaged header just ends the list: this reader reports
+// nothing to the user. The headers are read through a window of the file
+// kept in the block.
 #include "archives/arc_reader.h"
 
 #include <algorithm>
 
-#include "archives/archive_input.h"
 #include "archives/find_block.h"
 #include "archives/le_bytes.h"
 #include "archives/member_fields.h"
@@ -35,65 +36,75 @@ namespace {
 
 constexpr size_t header_size = 29;
 constexpr size_t old_header_size = 25;  // storage method 1
+constexpr size_t record_head_size = 8;
+constexpr size_t comment_width = 29;
 constexpr uint8_t marker = 0x1A;
 
 size_t header_length(uint8_t method) { return method == 1 ? old_header_size : header_size; }
 
-void count_members(ArchiveFile& file, ArcFindBlock& a) {
+// The counting pass: the members up to the end-of-archive header or the
+// first header that is not one.
+void count_members(Platform& p, FindBlock& block) {
+    ArcFindBlock& a = block.arc;
     uint64_t offset = a.next_offset;
     for (;;) {
-        uint8_t h[header_size] = {};
-        size_t got = file.read_at(offset, h, sizeof h);
-        if (got < 2 || h[0] != marker) return;
-        if (h[1] == 0) {
+        ByteView h = window_view(p, block.archive_path, a.window, offset, header_size);
+        if (h.size < 2 || h.data[0] != marker) return;
+        if (h.data[1] == 0) {
             a.extension_offset = offset + 2;
             return;
         }
-        if (got < header_length(h[1])) return;
+        if (h.size < header_length(h.data[1])) return;
         ++a.member_count;
-        offset += header_length(h[1]) + le32(h + 15);
+        offset += header_length(h.data[1]) + le32(h.data + 15);
     }
 }
 
-// Looks up the PAK comment of member n; empty when there is none.
-std::string find_comment(ArchiveFile& file, const ArcFindBlock& a, uint32_t n) {
-    if (a.extension_offset == 0) return {};
+// The PAK comment records, read once: the first comment record of each
+// counted member, up to the record that ends them, one that is not a record
+// or the end of the file.
+void collect_comments(Platform& p, FindBlock& block) {
+    ArcFindBlock& a = block.arc;
+    if (a.extension_offset == 0) return;
+    auto comments = std::make_shared<PakComments>();
     uint64_t offset = a.extension_offset;
     for (;;) {
-        uint8_t head[8];
-        if (file.read_at(offset, head, sizeof head) != sizeof head) return {};
-        if (head[0] != 0xFE || head[1] == 0) return {};
-        uint32_t length = le32(head + 4);
-        if (head[1] == 1 && le16(head + 2) == n) {
-            char text[29] = {};
-            size_t got = file.read_at(offset + 8, text, std::min<size_t>(length, sizeof text));
-            std::string_view comment(text, got);
-            return std::string(comment.substr(0, comment.find('\0')));
+        ByteView head = window_view(p, block.archive_path, a.window, offset, record_head_size);
+        if (head.size != record_head_size || head.data[0] != 0xFE || head.data[1] == 0) break;
+        uint16_t member = le16(head.data + 2);
+        uint32_t length = le32(head.data + 4);
+        if (head.data[1] == 1 && member >= 1 && member <= a.member_count && !comments->contains(member)) {
+            ByteView text = window_view(p, block.archive_path, a.window, offset + record_head_size,
+                                        std::min<size_t>(length, comment_width));
+            std::string_view comment(reinterpret_cast<const char*>(text.data), text.size);
+            comments->emplace(member, comment.substr(0, comment.find('\0')));
         }
-        offset += 8 + static_cast<uint64_t>(length);
+        offset += record_head_size + static_cast<uint64_t>(length);
     }
+    if (!comments->empty()) a.comments = std::move(comments);
 }
 
 uint16_t read_member(Platform& p, FindBlock& block) {
     ArcFindBlock& a = block.arc;
     ++a.member_number;
     if (a.member_number > a.member_count) return ARC_COUNT_DONE;
-    ArchiveFile file(p);
-    if (!file.open(block.archive_path)) return ARC_COUNT_DONE;
-    uint8_t h[header_size] = {};
-    size_t got = file.read_at(a.next_offset, h, sizeof h);
-    if (got >= 2 && h[0] == marker && h[1] == 0) return ARC_END;
-    if (got < 2 || got < header_length(h[1])) return ARC_COUNT_DONE;
-    std::string comment = find_comment(file, a, a.member_number);
-    file.close();
+    ByteView view = window_view(p, block.archive_path, a.window, a.next_offset, header_size);
+    const uint8_t* h = view.data;
+    if (view.size >= 2 && h[0] == marker && h[1] == 0) return ARC_END;
+    if (view.size < 2 || view.size < header_length(h[1])) return ARC_COUNT_DONE;
     uint32_t packed = le32(h + 15);
     a.next_offset += header_length(h[1]) + packed;
     if (h[0] != marker) return ARC_NO_MARKER;
 
     std::string_view raw_name(reinterpret_cast<const char*>(h + 2), 13);
     raw_name = raw_name.substr(0, raw_name.find('\0'));
+    std::string_view comment;
+    if (a.comments) {
+        auto it = a.comments->find(a.member_number);
+        if (it != a.comments->end()) comment = it->second;
+    }
     copy_field(a.name, sizeof a.name, raw_name, 13);
-    copy_field(a.comment, sizeof a.comment, comment, 29);
+    copy_field(a.comment, sizeof a.comment, comment, comment_width);
     a.attribute = 0;
     a.date = le16(h + 19);
     a.time = le16(h + 21);
@@ -117,14 +128,16 @@ uint16_t read_member(Platform& p, FindBlock& block) {
 
 int arc_find_first(Platform& p, ReaderStatus& status, const std::string& archive_path,
                    const std::string& pattern, FindBlock& block, uint16_t /*attribute_mask*/) {
-    int64_t start = sfx_data_offset(p, archive_path);
     block.archive_path = archive_path;
     block.pattern = pattern;
     block.arc = ArcFindBlock{};
-    block.arc.next_offset = start < 0 ? 0 : static_cast<uint64_t>(start);
-    ArchiveFile file(p);
-    if (start >= 0 && file.open(archive_path)) count_members(file, block.arc);
-    file.close();
+    ArcFindBlock& a = block.arc;
+    ByteView first = window_view(p, archive_path, a.window, 0, sfx_probe_size);
+    if (!first.unreadable) {
+        a.next_offset = sfx_offset_of(first.data, first.size);
+        count_members(p, block);
+        collect_comments(p, block);
+    }
     return arc_find_next(p, status, block);
 }
 

@@ -3,13 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+
+#include "archives/archive_input.h"
 
 namespace drav {
 
 class Platform;
 struct FindBlock;
 struct ReaderStatus;
+
+// PAK comments by member number (1-based), each cut to 29 bytes.
+using PakComments = std::unordered_map<uint32_t, std::string>;
 
 // The reader's own fields of the FindBlock. Offsets are 64 bits and the
 // member counters 32 bits wide, so no count or offset wraps around.
@@ -25,6 +32,8 @@ struct ArcFindBlock {
     uint32_t member_count = 0;       // member headers found by the counting pass
     uint64_t extension_offset = 0;   // first PAK extension record; 0 without an end header
     char comment[30] = {};           // PAK comment of the member read last
+    ArchiveWindow window;            // header bytes read in one go
+    std::shared_ptr<const PakComments> comments;  // collected by find-first; null: none
 };
 
 int arc_find_first(Platform& p, ReaderStatus& status, const std::string& archive_path,

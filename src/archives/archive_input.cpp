@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace drav {
 
@@ -45,7 +46,7 @@ size_t ArchiveFile::read_at(uint64_t offset, void* buffer, size_t count) {
 namespace {
 ByteView view_of(const WindowBytes& held, uint64_t offset, size_t count) {
     size_t at = static_cast<size_t>(offset - held.start);
-    return {held.bytes.data() + at, std::min(count, held.bytes.size() - at), false};
+    return {held.bytes.data() + at, std::min(count, held.bytes.size() - at), false, false};
 }
 bool holds(const WindowBytes* held, uint64_t offset, size_t count) {
     return held && offset >= held->start && offset - held->start <= held->bytes.size() &&
@@ -63,13 +64,18 @@ ByteView window_view(Platform& p, const std::string& path, ArchiveWindow& w, uin
         return view_of(*w.held, offset, count);
     }
     ArchiveFile file(p);
-    if (!file.open(path)) return {nullptr, 0, true};
+    if (!file.open(path)) return {nullptr, 0, true, false};
     uint64_t length = 0;
-    if (!file.length(length)) return {nullptr, 0, true};
-    auto fresh = std::make_shared<WindowBytes>();
+    if (!file.length(length)) return {nullptr, 0, true, false};
+    std::shared_ptr<WindowBytes> fresh;
+    try {
+        fresh = std::make_shared<WindowBytes>();
+        uint64_t left = length > offset ? length - offset : 0;
+        fresh->bytes.resize(static_cast<size_t>(std::min<uint64_t>(std::max(count, window_size), left)));
+    } catch (const std::bad_alloc&) {
+        return {nullptr, 0, true, true};
+    }
     fresh->start = offset;
-    uint64_t left = length > offset ? length - offset : 0;
-    fresh->bytes.resize(static_cast<size_t>(std::min<uint64_t>(std::max(count, window_size), left)));
     fresh->bytes.resize(file.read_at(offset, fresh->bytes.data(), fresh->bytes.size()));
     w.held = std::move(fresh);
     w.file_length = length;

@@ -56,11 +56,14 @@ struct ArchiveWindow {
 };
 
 // What window_view hands out: up to the count bytes asked for (fewer where
-// the file ends, none past it). unreadable: the file could not be opened.
+// the file ends, none past it). unreadable: the file could not be opened (or
+// no memory was left for the window: no_memory). The bytes stay valid until
+// the next window_view on the same window.
 struct ByteView {
     const uint8_t* data = nullptr;
     size_t size = 0;
     bool unreadable = false;
+    bool no_memory = false;
 };
 
 // The count bytes at offset of the file at path. When the window does not

@@ -26,13 +26,13 @@
 //
 // A member comment is shown on one line: its carriage returns and line feeds
 // become blanks, as the panel's description field has room for one line only.
+//
+// The headers are read through a window of the file kept in the block, so a
+// chain of small members costs one read per window, not one per member.
 #include "archives/arj_reader.h"
 
 #include <algorithm>
-#include <new>
-#include <vector>
 
-#include "archives/archive_input.h"
 #include "archives/find_block.h"
 #include "archives/le_bytes.h"
 #include "archives/member_fields.h"
@@ -55,12 +55,12 @@ bool host_stores_unix_mode(uint8_t host) { return host == 2 || host == 8; }
 // Skips the chain of extended headers whose first size field is at offset.
 // Returns false when a size field cannot be read; at is left behind the
 // chain.
-bool skip_extended(ArchiveFile& file, uint64_t& at) {
+bool skip_extended(Platform& p, FindBlock& block, uint64_t& at) {
     for (;;) {
-        uint8_t size_field[2];
-        if (file.read_at(at, size_field, 2) != 2) return false;
+        ByteView size_field = window_view(p, block.archive_path, block.arj.window, at, 2);
+        if (size_field.size != 2) return false;
         at += 2;
-        uint16_t size = le16(size_field);
+        uint16_t size = le16(size_field.data);
         if (size == 0) return true;
         at += size + 4u;  // data and its CRC-32
     }
@@ -73,15 +73,14 @@ int fail(ReaderStatus& status, uint16_t code) {
 
 uint16_t read_member(Platform& p, FindBlock& block) {
     ArjFindBlock& a = block.arj;
-    ArchiveFile file(p);
-    if (!file.open(block.archive_path)) return ARJ_UNREADABLE;
     const uint64_t offset = a.next_offset;
-    uint8_t h[fixed_size] = {};
-    size_t got = file.read_at(offset, h, sizeof h);
+    ByteView fixed = window_view(p, block.archive_path, a.window, offset, fixed_size);
+    if (fixed.unreadable) return ARJ_UNREADABLE;
+    const uint8_t* h = fixed.data;
     // The end header is the id and a basic header size of 0; what may
     // follow it (trailing data) does not matter.
-    if (got >= 4 && le16(h) == header_id && le16(h + 2) == 0) return ARJ_END;
-    if (got < fixed_size) return got >= 4 && le16(h + 2) == 0 ? ARJ_END : ARJ_UNREADABLE;
+    if (fixed.size >= 4 && le16(h) == header_id && le16(h + 2) == 0) return ARJ_END;
+    if (fixed.size < fixed_size) return fixed.size >= 4 && le16(h + 2) == 0 ? ARJ_END : ARJ_UNREADABLE;
     if (le16(h) != header_id) return ARJ_BAD_HEADER;
     uint16_t basic_size = le16(h + 2);
     uint8_t first_size = h[4];
@@ -90,44 +89,46 @@ uint16_t read_member(Platform& p, FindBlock& block) {
     uint8_t host = h[7];
     uint8_t file_type = h[10];
     a.flags = h[8];
-    if (host_stores_unix_mode(host)) {
-        unix_time_to_dos(le32(h + 12), a.time, a.date);
-    } else {
-        a.time = le16(h + 12);
-        a.date = le16(h + 14);
-    }
+    uint32_t stamp = le32(h + 12);
     a.packed_size = le32(h + 16);
     a.size = le32(h + 20);
     uint16_t mode = le16(h + 30);
+    if (host_stores_unix_mode(host)) {
+        // A POSIX time stamp: shown in local time, as a file's time is.
+        p.local_dos_time(stamp, a.time, a.date);
+    } else {
+        a.time = static_cast<uint16_t>(stamp & 0xFFFF);
+        a.date = static_cast<uint16_t>(stamp >> 16);
+    }
 
-    std::vector<uint8_t> variable;
-    try {
-        variable.resize(basic_size - first_size);
-    } catch (const std::bad_alloc&) {
-        return ARJ_NO_MEMORY;
-    }
-    if (file.read_at(offset + 4 + first_size, variable.data(), variable.size()) != variable.size()) {
-        return ARJ_BAD_HEADER;
-    }
-    std::string_view rest(reinterpret_cast<const char*>(variable.data()), variable.size());
-    std::string_view raw_name = rest.substr(0, rest.find('\0'));
-    std::string_view raw_comment;
+    size_t variable_size = basic_size - first_size;
+    ByteView variable = window_view(p, block.archive_path, a.window, offset + 4 + first_size, variable_size);
+    if (variable.no_memory) return ARJ_NO_MEMORY;
+    if (variable.size != variable_size) return ARJ_BAD_HEADER;
+    std::string_view rest(reinterpret_cast<const char*>(variable.data), variable.size);
+    std::string raw_name(rest.substr(0, rest.find('\0')));
+    std::string comment;
     if (raw_name.size() < rest.size()) {
-        raw_comment = rest.substr(raw_name.size() + 1);
-        raw_comment = raw_comment.substr(0, raw_comment.find('\0'));
+        std::string_view raw_comment = rest.substr(raw_name.size() + 1);
+        comment.assign(raw_comment.substr(0, raw_comment.find('\0')));
     }
-    std::string comment(raw_comment);
     std::replace(comment.begin(), comment.end(), '\r', ' ');
     std::replace(comment.begin(), comment.end(), '\n', ' ');
 
     uint64_t at = offset + 4 + basic_size + 4;
-    if (!skip_extended(file, at)) return ARJ_BAD_HEADER;
+    if (!skip_extended(p, block, at)) return ARJ_BAD_HEADER;
     a.next_offset = at + a.packed_size;
 
-    bool host_text = host_stores_unix_mode(host);
+    // Archivers of DOS, OS/2 and Windows store names in the DOS code page;
+    // the others the bytes of their host's names.
+    bool dos_text = host_stores_dos_attributes(host);
+    auto text = [dos_text](std::string_view raw) {
+        return dos_text ? stored_text_to_utf8(raw, false) : host_text_to_utf8(raw);
+    };
+    std::string_view last = last_path_part(raw_name, "/");
     MemberData& m = block.member;
-    m.stored_name.assign(raw_name);
-    m.name = stored_text_to_utf8(last_path_part(raw_name, "/"), host_text);
+    m.stored_name = raw_name;
+    m.name = text(last);
     if (host_stores_dos_attributes(host)) {
         a.attribute = static_cast<uint8_t>(mode & 0xFF);
     } else if (host_stores_unix_mode(host)) {
@@ -137,7 +138,7 @@ uint16_t read_member(Platform& p, FindBlock& block) {
     }
     if (file_type == 3) a.attribute |= ATTR_DIRECTORY;
     if (file_type == 4) a.attribute |= ATTR_VOLUME_LABEL;
-    copy_field(a.name, sizeof a.name, raw_name.substr(raw_name.rfind('/') + 1), 13);
+    copy_field(a.name, sizeof a.name, std::string_view(raw_name).substr(raw_name.rfind('/') + 1), 13);
     copy_field(a.comment, sizeof a.comment, comment, 29);
 
     m.attribute = a.attribute;
@@ -146,7 +147,7 @@ uint16_t read_member(Platform& p, FindBlock& block) {
     m.size = a.size;
     m.packed_size = a.packed_size;
     m.encrypted = a.flags & 0x01;
-    m.description = first_chars(stored_text_to_utf8(comment, host_text), 29);
+    m.description = first_chars(text(comment), 29);
     return ARJ_OK;
 }
 
@@ -158,30 +159,28 @@ int arj_find_first(Platform& p, ReaderStatus& status, const std::string& archive
     block.member = MemberData{};
     block.archive_path = archive_path;
     block.pattern = pattern;
+    ArjFindBlock& a = block.arj;
 
-    ArchiveFile file(p);
-    if (!file.open(archive_path)) return fail(status, ARJ_UNREADABLE);
-    uint8_t h[fixed_size] = {};
-    if (file.read_at(0, h, sizeof h) != sizeof h) return fail(status, ARJ_BAD_MAIN_HEADER);
+    ByteView view = window_view(p, archive_path, a.window, 0, fixed_size);
+    if (view.unreadable) return fail(status, ARJ_UNREADABLE);
+    if (view.size != fixed_size) return fail(status, ARJ_BAD_MAIN_HEADER);
     uint64_t start = 0;
-    if (h[0] == 'M' && h[1] == 'Z') {
+    if (view.data[0] == 'M' && view.data[1] == 'Z') {
         // A self-extracting program: the archive follows the program part.
-        int64_t sfx = sfx_data_offset(p, archive_path);
-        if (sfx < 0) return fail(status, ARJ_UNREADABLE);
-        start = static_cast<uint64_t>(sfx);
-        if (file.read_at(start, h, sizeof h) != sizeof h) return fail(status, ARJ_BAD_MAIN_HEADER);
+        start = sfx_offset_of(view.data, view.size);
+        view = window_view(p, archive_path, a.window, start, fixed_size);
+        if (view.size != fixed_size) return fail(status, ARJ_BAD_MAIN_HEADER);
     }
+    const uint8_t* h = view.data;
     uint16_t basic_size = le16(h + 2);
     if (le16(h) != header_id || basic_size == 0 || basic_size < h[4]) {
         return fail(status, ARJ_BAD_MAIN_HEADER);
     }
     uint64_t at = start + 4 + basic_size + 4;
-    if (!skip_extended(file, at)) return fail(status, ARJ_BAD_HEADER);
-    block.arj.next_offset = at;
-    file.close();
+    if (!skip_extended(p, block, at)) return fail(status, ARJ_BAD_HEADER);
+    a.next_offset = at;
     status.arj_status = ARJ_OK;
-    int rc = arj_find_next(p, status, block);
-    return rc;
+    return arj_find_next(p, status, block);
 }
 
 int arj_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "archives/archive_input.h"
+
 namespace drav {
 
 class Platform;
@@ -22,6 +24,7 @@ struct ArjFindBlock {
     char name[14] = {};          // name without its path, at most 13 bytes, NUL-terminated
     uint64_t next_offset = 0;    // file offset of the next local file header
     char comment[30] = {};       // member comment, at most 29 bytes, line breaks as blanks
+    ArchiveWindow window;        // header bytes read in one go
 };
 
 int arj_find_first(Platform& p, ReaderStatus& status, const std::string& archive_path,

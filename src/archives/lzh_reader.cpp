@@ -35,11 +35,16 @@
 //
 // The OS id says how to read the attributes: archivers of DOS, OS/2 and
 // Windows (and the generic id 0) store DOS bits in offset 19; on a POSIX
-// host ('U') the permission header holds the mode.
+// host ('U') the permission header holds the mode. It also says how to read
+// the name: DOS code page from MS-DOS and OS/2 ('M', '2') and in level 0
+// headers, which carry no OS id; the host's bytes from the others, UTF-8
+// where they are, else Latin-1.
+//
+// The headers are read through a window of the file kept in the block, so
+// a chain of small members costs one read per window, not one per member.
 #include "archives/lzh_reader.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "archives/archive_input.h"
 #include "archives/find_block.h"
@@ -66,6 +71,7 @@ struct Header {
     bool has_mode = false;
     uint16_t mode = 0;
     uint8_t os = 0;
+    bool has_os = false;          // levels 1 and 2 carry an OS id
     bool directory = false;       // method -lhd-
 };
 
@@ -99,13 +105,19 @@ void take_extended(uint8_t type, ByteCursor data, Header& x) {
 bool os_stores_dos_attributes(uint8_t os) {
     return os == 0 || os == 'M' || os == '2' || os == 'W' || os == 'w';
 }
+// Archivers of MS-DOS and OS/2 store names in the DOS code page; the others
+// (the generic id 0 of Java and UNIX archivers included) store the bytes of
+// their host's names.
+bool os_is_dos(uint8_t os) { return os == 'M' || os == '2'; }
 
 // Levels 0 and 1. Reads the base header (and for level 1 the extended
 // headers behind it) at offset.
-uint16_t read_level01(ArchiveFile& file, uint64_t offset, uint8_t size_byte, LzhFindBlock& l, Header& x) {
+uint16_t read_level01(Platform& p, FindBlock& block, uint64_t offset, uint8_t size_byte, Header& x) {
+    LzhFindBlock& l = block.lzh;
     size_t header_length = size_byte + 2u;
-    std::vector<uint8_t> h(header_length);
-    if (file.read_at(offset, h.data(), h.size()) != h.size()) return LZH_UNREADABLE;
+    ByteView view = window_view(p, block.archive_path, l.window, offset, header_length);
+    if (view.size != header_length) return LZH_UNREADABLE;
+    const uint8_t* h = view.data;
     // Too short to hold its own fixed fields.
     if (header_length < 22) return LZH_BAD_HEADER;
     if (h[2] != '-' || h[6] != '-') return LZH_BAD_HEADER;
@@ -130,19 +142,19 @@ uint16_t read_level01(ArchiveFile& file, uint64_t offset, uint8_t size_byte, Lzh
     // follow the name.
     if (22 + n + 5 > header_length) return LZH_BAD_HEADER;
     x.os = h[22 + n + 2];
+    x.has_os = true;
     uint16_t size = le16(&h[header_length - 2]);
     uint64_t at = offset + header_length;
     uint64_t used = 0;
-    std::vector<uint8_t> e;
     while (size != 0) {
         // The extended headers are counted in the compressed size.
         if (size < 3 || used + size > packed) return LZH_BAD_HEADER;
-        e.resize(size);
-        if (file.read_at(at, e.data(), e.size()) != e.size()) return LZH_UNREADABLE;
-        take_extended(e[0], ByteCursor{e.data() + 1, size - 3u}, x);
+        ByteView e = window_view(p, block.archive_path, l.window, at, size);
+        if (e.size != size) return LZH_UNREADABLE;
+        take_extended(e.data[0], ByteCursor{e.data + 1, size - 3u}, x);
         at += size;
         used += size;
-        size = le16(&e[e.size() - 2]);
+        size = le16(e.data + size - 2);
     }
     l.packed_size = static_cast<uint32_t>(packed - used);
     return LZH_OK;
@@ -150,15 +162,18 @@ uint16_t read_level01(ArchiveFile& file, uint64_t offset, uint8_t size_byte, Lzh
 
 // Level 2 (and above, read the same way): the whole header, extended
 // headers included, is counted in its first two bytes.
-uint16_t read_level2(ArchiveFile& file, uint64_t offset, uint16_t header_length, LzhFindBlock& l, Header& x) {
+uint16_t read_level2(Platform& p, FindBlock& block, uint64_t offset, uint16_t header_length, Header& x) {
+    LzhFindBlock& l = block.lzh;
     if (header_length < level2_base_size) return LZH_BAD_HEADER;
-    std::vector<uint8_t> h(header_length);
-    if (file.read_at(offset, h.data(), h.size()) != h.size()) return LZH_UNREADABLE;
+    ByteView view = window_view(p, block.archive_path, l.window, offset, header_length);
+    if (view.size != header_length) return LZH_UNREADABLE;
+    const uint8_t* h = view.data;
     if (h[2] != '-' || h[6] != '-') return LZH_BAD_HEADER;
     uint32_t packed = le32(&h[7]);
     l.next_offset = offset + header_length + packed;
     x.directory = std::equal(&h[2], &h[7], "-lhd-");
     x.os = h[23];
+    x.has_os = true;
     size_t at = level2_base_size;
     uint16_t size = le16(&h[24]);
     while (size != 0) {
@@ -171,7 +186,8 @@ uint16_t read_level2(ArchiveFile& file, uint64_t offset, uint16_t header_length,
     // A member without a name is damaged.
     if (x.file_name.empty() && x.directory_name.empty()) return LZH_BAD_HEADER;
     l.attribute = h[19];
-    unix_time_to_dos(le32(&h[15]), l.time, l.date);
+    // A POSIX time stamp: shown in local time, as a file's time is.
+    p.local_dos_time(le32(&h[15]), l.time, l.date);
     l.size = le32(&h[11]);
     l.packed_size = packed;
     return LZH_OK;
@@ -179,30 +195,30 @@ uint16_t read_level2(ArchiveFile& file, uint64_t offset, uint16_t header_length,
 
 uint16_t read_header(Platform& p, FindBlock& block) {
     LzhFindBlock& l = block.lzh;
-    ArchiveFile file(p);
-    if (!file.open(block.archive_path)) return LZH_UNREADABLE;
     const uint64_t offset = l.next_offset;
-    uint8_t head[22] = {};
-    size_t got = file.read_at(offset, head, sizeof head);
-    if (got == 0 || head[0] == 0) return LZH_END;
-    if (got < sizeof head) return LZH_UNREADABLE;
+    ByteView head = window_view(p, block.archive_path, l.window, offset, 22);
+    if (head.unreadable) return LZH_UNREADABLE;
+    if (head.size == 0 || head.data[0] == 0) return LZH_END;
+    if (head.size < 22) return LZH_UNREADABLE;
+    const uint8_t* h = head.data;
     // Not a header at all (e.g. a self-extractor whose archive does not
     // start right after the program part).
-    if (head[2] != '-' || head[6] != '-') return LZH_BAD_HEADER;
+    if (h[2] != '-' || h[6] != '-') return LZH_BAD_HEADER;
 
     Header x;
-    uint16_t code = head[20] <= 1 ? read_level01(file, offset, head[0], l, x)
-                                  : read_level2(file, offset, le16(head), l, x);
+    uint16_t code = h[20] <= 1 ? read_level01(p, block, offset, h[0], x)
+                               : read_level2(p, block, offset, le16(h), x);
     if (code != LZH_OK) return code;
 
     // The stored path: directory header + file name, or the base header's
     // name; a directory member may have only the directory part.
     std::string stored = x.directory_name + (x.has_file_name ? x.file_name : x.name);
     stored.resize(std::min(stored.size(), stored.find('\0')));  // a NUL ends the name
-    bool host_text = x.os == 'U';
     MemberData& m = block.member;
     m.stored_name = stored;
-    m.name = stored_text_to_utf8(last_path_part(stored, separators), host_text);
+    // Level 0 headers come from DOS (they carry no OS id); the others say.
+    std::string_view last = last_path_part(stored, separators);
+    m.name = !x.has_os || os_is_dos(x.os) ? stored_text_to_utf8(last, false) : host_text_to_utf8(last);
 
     if (x.has_dos_attributes) {
         l.attribute = x.dos_attributes;
@@ -214,7 +230,7 @@ uint16_t read_header(Platform& p, FindBlock& block) {
         l.attribute = ATTR_ARCHIVE;
     }
     if (x.directory) l.attribute = static_cast<uint8_t>((l.attribute & ~ATTR_ARCHIVE) | ATTR_DIRECTORY);
-    copy_field(l.name, sizeof l.name, last_path_part(stored, separators), 13);
+    copy_field(l.name, sizeof l.name, last, 13);
 
     m.attribute = l.attribute;
     m.time = l.time;
@@ -233,8 +249,8 @@ int lzh_find_first(Platform& p, ReaderStatus& status, const std::string& archive
     block.archive_path = archive_path;
     block.pattern = pattern;
     block.lzh = LzhFindBlock{};
-    int64_t start = sfx_data_offset(p, archive_path);
-    block.lzh.next_offset = start < 0 ? 0 : static_cast<uint64_t>(start);
+    ByteView first = window_view(p, archive_path, block.lzh.window, 0, sfx_probe_size);
+    block.lzh.next_offset = first.unreadable ? 0 : sfx_offset_of(first.data, first.size);
     for (;;) {
         if (lzh_find_next(p, status, block) != 0) return -1;
         uint8_t attribute = block.member.attribute;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "archives/archive_input.h"
+
 namespace drav {
 
 class Platform;
@@ -20,6 +22,7 @@ struct LzhFindBlock {
     uint32_t packed_size = 0;   // compressed size
     char name[14] = {};         // member name, at most 13 bytes, NUL-terminated
     uint64_t next_offset = 0;   // file offset of the next member header
+    ArchiveWindow window;       // header bytes read in one go
 };
 
 int lzh_find_first(Platform& p, ReaderStatus& status, const std::string& archive_path,

@@ -29,6 +29,21 @@ std::string stored_text_to_utf8(std::string_view raw, bool host_text) {
     return cp437_to_utf8(raw);
 }
 
+std::string host_text_to_utf8(std::string_view raw) {
+    if (is_valid_utf8(raw)) return std::string(raw);
+    std::string out;
+    out.reserve(raw.size() * 2);
+    for (unsigned char c : raw) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::string first_chars(std::string_view utf8, size_t max_chars) {
     size_t pos = 0;
     size_t chars = 0;

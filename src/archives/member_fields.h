@@ -19,6 +19,11 @@ std::string_view last_path_part(std::string_view path, std::string_view separato
 // anything else is read as CP437.
 std::string stored_text_to_utf8(std::string_view raw, bool host_text);
 
+// Text stored by an archiver of a host other than DOS, that does not say
+// how it is encoded: the host's bytes, taken as UTF-8 where they are valid
+// UTF-8, else as Latin-1.
+std::string host_text_to_utf8(std::string_view raw);
+
 // The first max_chars characters of UTF-8 text (whole characters).
 std::string first_chars(std::string_view utf8, size_t max_chars);
 
@@ -33,7 +38,8 @@ void copy_field(char* field, size_t width, std::string_view text, size_t max_cha
 uint8_t attributes_from_unix_mode(uint32_t mode, std::string_view name);
 
 // A POSIX time stamp (seconds since 1970-01-01 UTC) as DOS time and date,
-// calendar taken in UTC; years outside 1980-2107 are clamped.
+// calendar taken in UTC; years outside 1980-2107 are clamped. (The readers
+// show stamps in local time, through the platform.)
 void unix_time_to_dos(int64_t seconds, uint16_t& time, uint16_t& date);
 
 }  // namespace drav

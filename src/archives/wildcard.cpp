@@ -92,15 +92,20 @@ bool pattern_list_match(const std::string& name, const std::string& list) {
 int64_t sfx_data_offset(Platform& p, const std::string& path) {
     ArchiveFile file(p);
     if (!file.open(path)) return -1;
-    uint8_t header[28] = {};
-    if (file.read_at(0, header, sizeof header) != sizeof header) return 0;
-    bool program = (header[0] == 'M' && header[1] == 'Z') || (header[0] == 'Z' && header[1] == 'M');
+    uint8_t header[sfx_probe_size] = {};
+    size_t got = file.read_at(0, header, sizeof header);
+    return static_cast<int64_t>(sfx_offset_of(header, got));
+}
+
+uint64_t sfx_offset_of(const uint8_t* first, size_t size) {
+    if (size < sfx_probe_size) return 0;
+    bool program = (first[0] == 'M' && first[1] == 'Z') || (first[0] == 'Z' && first[1] == 'M');
     if (!program) return 0;
-    uint16_t last_page = le16(header + 2);
-    uint16_t pages = le16(header + 4);
+    uint16_t last_page = le16(first + 2);
+    uint16_t pages = le16(first + 4);
     // A header that counts no pages describes no program part at all.
     if (pages == 0) return 0;
-    return (static_cast<int64_t>(pages) - 1) * 512 + (last_page == 0 ? 512 : last_page);
+    return (static_cast<uint64_t>(pages) - 1) * 512 + (last_page == 0 ? 512 : last_page);
 }
 
 }  // namespace drav

@@ -1,6 +1,7 @@
 // The wildcard matcher and its list form, the only matchers of the shell.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,5 +24,10 @@ bool pattern_list_match(const std::string& name, const std::string& list);
 // ordinary archive, -1 when the file cannot be opened.
 class Platform;
 int64_t sfx_data_offset(Platform& p, const std::string& path);
+
+// The same, given the first bytes of the file (size of them; a DOS program
+// header needs sfx_probe_size).
+constexpr size_t sfx_probe_size = 28;
+uint64_t sfx_offset_of(const uint8_t* first, size_t size);
 
 }  // namespace drav

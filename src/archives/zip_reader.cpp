@@ -274,6 +274,7 @@ int zip_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     if (z.entries_delivered >= z.total_entries) return fail(status, ZIP_END);
 
     ByteView fixed = window_view(p, block.archive_path, z.window, z.next_offset, header_size, chunk_size);
+    if (fixed.no_memory) return fail(status, ZIP_NO_MEMORY);
     if (fixed.unreadable || fixed.size < 4) return fail(status, ZIP_UNREADABLE);
     const uint8_t* h = fixed.data;
     if (le32(h) != 0x02014B50) return fail(status, ZIP_BAD_DIRECTORY);
@@ -284,6 +285,7 @@ int zip_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     size_t comment_length = le16(h + 32);
     size_t entry_size = header_size + name_length + extra_length + comment_length;
     ByteView entry = window_view(p, block.archive_path, z.window, z.next_offset, entry_size, chunk_size);
+    if (entry.no_memory) return fail(status, ZIP_NO_MEMORY);
     if (entry.size < entry_size) return fail(status, ZIP_UNREADABLE);
     h = entry.data;
 
@@ -299,12 +301,15 @@ int zip_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     read_extra(ByteCursor{h + header_size + name_length, extra_length}, le32(h + 24), le32(h + 20), raw_name,
                extra);
 
-    // General purpose bit 11: name and comment are UTF-8. Archivers on a
-    // POSIX host store the host's (UTF-8) bytes without saying so.
+    // General purpose bit 11: name and comment are UTF-8. Without it, DOS
+    // hosts store the DOS code page and the others the bytes of their host's
+    // names (UTF-8 where valid, else Latin-1).
     bool utf8 = (flags & 0x0800) != 0;
-    bool host_text = utf8 || host_has_unix_mode(host);
-    std::string full_name = extra.has_unicode_name ? std::string(extra.unicode_name)
-                                                   : stored_text_to_utf8(c_name, host_text);
+    auto text = [utf8, host](std::string_view raw) {
+        if (utf8 || host_has_dos_attributes(host)) return stored_text_to_utf8(raw, utf8);
+        return host_text_to_utf8(raw);
+    };
+    std::string full_name = extra.has_unicode_name ? std::string(extra.unicode_name) : text(c_name);
 
     MemberData& m = block.member;
     m.stored_name.assign(raw_name);
@@ -333,7 +338,7 @@ int zip_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     m.size = z.size;
     m.packed_size = z.packed_size;
     m.encrypted = z.flag;
-    m.description = first_chars(stored_text_to_utf8(raw_comment.substr(0, raw_comment.find('\0')), host_text), 29);
+    m.description = first_chars(text(raw_comment.substr(0, raw_comment.find('\0'))), 29);
 
     z.next_offset += entry_size;
     ++z.entries_delivered;

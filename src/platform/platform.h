@@ -139,6 +139,10 @@ public:
     virtual std::string get_env(const std::string& name) = 0;  // "" when unset
     virtual std::string command_interpreter() = 0;  // COMSPEC, else $SHELL, else /bin/sh
     virtual DosDateTime now() = 0;
+    // A POSIX time stamp (seconds since 1970-01-01 UTC) as the DOS time and
+    // date of the host's local time, as a file's time is shown; years
+    // outside 1980-2107 are clamped.
+    virtual void local_dos_time(int64_t seconds, uint16_t& time, uint16_t& date) = 0;
     virtual uint32_t ticks_ms() = 0;  // a monotonic millisecond clock
     virtual std::string executable_path() = 0;  // host path of the running program
     // Runs a program in the current directory and waits for it to end. The

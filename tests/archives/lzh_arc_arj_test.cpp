@@ -87,6 +87,7 @@ TEST(ArchiveReaders, MembersAndEndStatus) {
 }
 
 TEST(LzhReader, SizesTimesAndAttributes) {
+    test::ScopedTimeZone utc("UTC0");
     for (const char* file : {"lzh/level0.lzh", "lzh/level1.lzh", "lzh/level2.lzh"}) {
         SCOPED_TRACE(file);
         auto l = list_archive(KIND_LZH, fixture(file));
@@ -96,7 +97,7 @@ TEST(LzhReader, SizesTimesAndAttributes) {
         for (size_t i = 0; i < 5; ++i) {
             EXPECT_EQ(l.members[i].size, sizes[i]);
             EXPECT_EQ(l.members[i].packed_size, packed[i]);
-            // Level 2 stores a POSIX time stamp, converted in UTC.
+            // Level 2 stores a POSIX time stamp, shown in local time (UTC here).
             EXPECT_EQ(l.members[i].date, fixture_date);
             EXPECT_EQ(l.members[i].time, fixture_time);
             EXPECT_EQ(l.members[i].attribute, ATTR_ARCHIVE);
@@ -155,6 +156,7 @@ TEST(ArcReader, DatesSizesAndPakComments) {
 }
 
 TEST(ArjReader, AttributesCommentsAndGarbledMembers) {
+    test::ScopedTimeZone utc("UTC0");
     auto basic = list_archive(KIND_ARJ, fixture("arj/basic.arj"));
     ASSERT_EQ(basic.members.size(), 6u);
     EXPECT_EQ(basic.first_result, 0);

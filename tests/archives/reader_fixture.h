@@ -2,7 +2,10 @@
 // and keeps what each call delivered.
 #pragma once
 
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,26 @@ struct Listing {
     int first_result = 0;           // what find-first returned
     int last_result = 0;            // the nonzero result that ended the walk
     uint16_t status = 0;            // the reader's status after it
+};
+
+// Sets the time zone (a POSIX TZ value) for the life of the object.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (old_) setenv("TZ", old_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> old_;
 };
 
 inline Platform& test_platform() {

@@ -112,6 +112,9 @@ public:
     std::string get_env(const std::string& name) override;
     std::string command_interpreter() override { return real_.command_interpreter(); }
     DosDateTime now() override { return now_ ? *now_ : real_.now(); }
+    void local_dos_time(int64_t seconds, uint16_t& time, uint16_t& date) override {
+        real_.local_dos_time(seconds, time, date);
+    }
     uint32_t ticks_ms() override { return ticks_ ? *ticks_ : real_.ticks_ms(); }
     std::string executable_path() override { return real_.executable_path(); }
     int run_process(const ProcessRequest& request, int& exit_code) override {

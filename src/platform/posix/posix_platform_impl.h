@@ -71,6 +71,7 @@ public:
     std::string get_env(const std::string& name) override;
     std::string command_interpreter() override;
     DosDateTime now() override;
+    void local_dos_time(int64_t seconds, uint16_t& time, uint16_t& date) override;
     uint32_t ticks_ms() override;
     std::string executable_path() override;
     int run_process(const ProcessRequest& request, int& exit_code) override;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/posix/country_formats.h"
+#include "platform/posix/host_time.h"
 #include "platform/posix/posix_platform_impl.h"
 
 extern char** environ;
@@ -128,6 +129,10 @@ std::string PosixPlatform::command_interpreter() {
         if (v && *v) return v;
     }
     return "/bin/sh";
+}
+
+void PosixPlatform::local_dos_time(int64_t seconds, uint16_t& time, uint16_t& date) {
+    pack_host_time(static_cast<time_t>(seconds), time, date);
 }
 
 DosDateTime PosixPlatform::now() {
