@@ -1,6 +1,7 @@
 #include "listing/sort_orders.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace drav {
 
@@ -69,16 +70,37 @@ int rank(const DirEntry& e) {
 
 }  // namespace
 
-int32_t name_value(const std::string& name) {
-    size_t i = 0;
+namespace {
+
+// The number a name begins with, as text: its sign and its digits without
+// leading zeros ("" for zero and for a name without one).
+struct LeadingNumber {
     bool negative = false;
-    if (i < name.size() && (name[i] == '+' || name[i] == '-')) negative = name[i++] == '-';
-    // Read as a 32-bit signed number: overflow wraps as it would in the
-    // original run-time's conversion, so compute in 64 bits and truncate.
-    uint32_t value = 0;
-    for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i)
-        value = value * 10u + static_cast<uint32_t>(name[i] - '0');
-    return static_cast<int32_t>(negative ? 0u - value : value);
+    std::string_view digits;
+};
+
+LeadingNumber leading_number(const std::string& name) {
+    LeadingNumber n;
+    size_t i = 0;
+    if (i < name.size() && (name[i] == '+' || name[i] == '-')) n.negative = name[i++] == '-';
+    while (i < name.size() && name[i] == '0') ++i;
+    size_t start = i;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+    n.digits = std::string_view(name).substr(start, i - start);
+    if (n.digits.empty()) n.negative = false;  // -0 is 0
+    return n;
+}
+
+}  // namespace
+
+int compare_name_values(const std::string& a, const std::string& b) {
+    LeadingNumber x = leading_number(a), y = leading_number(b);
+    if (x.negative != y.negative) return x.negative ? -1 : 1;
+    // Same sign: more digits is further from zero, else the digits decide.
+    int magnitude = x.digits.size() != y.digits.size() ? (x.digits.size() < y.digits.size() ? -1 : 1)
+                                                        : x.digits.compare(y.digits);
+    magnitude = (magnitude > 0) - (magnitude < 0);
+    return x.negative ? -magnitude : magnitude;
 }
 
 int compare_dot_entries(const DirEntry& a, const DirEntry& b) {
@@ -97,8 +119,7 @@ int compare_directories_first(const DirEntry& a, const DirEntry& b) {
 }
 
 int compare_names(const DirEntry& a, const DirEntry& b) {
-    int32_t va = name_value(a.name), vb = name_value(b.name);
-    if (va != vb) return va < vb ? -1 : 1;
+    if (int r = compare_name_values(a.name, b.name)) return r;
     return compare_folded(a.name, b.name);
 }
 

@@ -23,8 +23,10 @@ enum SortMethod : uint16_t {
 // them equal.
 using Comparator = int (*)(const DirEntry& a, const DirEntry& b);
 
-// The number a name begins with: optional sign, decimal digits; 0 otherwise.
-int32_t name_value(const std::string& name);
+// Compares the numbers two names begin with (an optional sign and decimal
+// digits; 0 for a name without one) by value, however many digits they
+// have: negative when a's is smaller, positive when larger, 0 when equal.
+int compare_name_values(const std::string& a, const std::string& b);
 
 int compare_dot_entries(const DirEntry& a, const DirEntry& b);
 int compare_directories_first(const DirEntry& a, const DirEntry& b);

@@ -30,13 +30,26 @@ std::vector<std::string> names_after_sort(std::vector<DirEntry> entries, uint16_
     return names;
 }
 
-TEST(NameValue, ReadsTheLeadingSignedNumber) {
+// Leading numbers compare by value at any width: no 32-bit number wraps.
+TEST(NameValue, ComparesTheLeadingSignedNumberByValue) {
     struct Case {
-        const char* name;
-        int32_t value;
-    } cases[] = {{"2.TXT", 2}, {"100.TXT", 100}, {"ABC", 0}, {"-5.DAT", -5}, {"+7", 7},
-                 {"FILE10", 0}, {"0.TXT", 0}, {"12AB", 12}, {"-", 0}, {"", 0}};
-    for (const Case& c : cases) EXPECT_EQ(name_value(c.name), c.value) << c.name;
+        const char* a;
+        const char* b;
+        int order;  // of a against b
+    } cases[] = {
+        {"2.TXT", "100.TXT", -1},   {"ABC", "0.TXT", 0},         {"-5.DAT", "ABC", -1},
+        {"+7", "7.TXT", 0},         {"FILE10", "ABC", 0},        {"12AB", "11", 1},
+        {"-", "", 0},               {"-0.TXT", "0", 0},          {"007.TXT", "7.TXT", 0},
+        {"-10", "-9", -1},          {"99.log", "1700000000000.log", -1},
+        {"-5.dat", "2147483648.txt", -1},                       // 2^31 wrapped to a negative value
+        {"4294967297", "2", 1},                                  // 2^32 + 1 wrapped to 1
+        {"-99999999999999999999999", "-99999999999999999999998", -1},
+        {"123456789012345678901234567890", "123456789012345678901234567891", -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(compare_name_values(c.a, c.b), c.order) << c.a << " vs " << c.b;
+        EXPECT_EQ(compare_name_values(c.b, c.a), -c.order) << c.b << " vs " << c.a;
+    }
 }
 
 // Pairs (a, b) where a must come first under the name order.
