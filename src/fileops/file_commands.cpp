@@ -1,6 +1,15 @@
 #include "fileops/file_commands.h"
 
+#include "fileops/delete.h"
+#include "fileops/fileops_ui.h"
 #include "fileops/make_directory.h"
+#include "fileops/rename.h"
+#include "fileops/volume_label.h"
+#include "platform/platform.h"
+#include "shell/panel.h"
+#include "tui/boxes.h"
+#include "tui/tui.h"
+#include "fileops/paths.h"
 #include "listing/listing.h"
 #include "shell/app_state.h"
 #include "tree/tree.h"
@@ -9,10 +18,15 @@ namespace drav {
 
 namespace {
 
-std::string last_component(const std::string& path) {
-    size_t cut = path.find_last_of('\\');
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+constexpr int LABEL_FIELD = 15;
+
+DirEntry* selected_entry(AppState& app) {
+    PanelState& panel = app.panel;
+    int s = panel.panel_list.selected;
+    return s >= 0 && s < panel.entry_count() ? &panel.entries[s] : nullptr;
 }
+
+bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
 
 }  // namespace
 
@@ -33,6 +47,23 @@ int make_directory_command(AppState& app) {
         app.saved_selection.top = panel.panel_list.top;
         app.saved_selection.name = name;
     }
+    return 1;
+}
+
+int rename_command(AppState& app) {
+    DirEntry* e = selected_entry(app);
+    if (app.panel.archive_kind != KIND_DIRECTORY || !e || is_directory(*e)) return 2;
+    return rename_entry(app, e->name) ? 1 : 2;
+}
+
+int volume_label_command(AppState& app) {
+    if (app.panel.archive_kind != KIND_DIRECTORY) return 2;
+    std::string label = read_volume_label(app, 0).value_or("");
+    if (ask_text(app, "new label?", label, LABEL_FIELD) == 13) {
+        char letter = static_cast<char>('A' + app.platform.current_drive());
+        if (set_volume_label(app, label, letter) != 0) report_error(app, "unable to create volume label");
+    }
+    app.flags.reload_pending = true;
     return 1;
 }
 

@@ -7,5 +7,7 @@ namespace drav {
 struct AppState;
 
 int make_directory_command(AppState& app);
+int rename_command(AppState& app);
+int volume_label_command(AppState& app);
 
 }  // namespace drav

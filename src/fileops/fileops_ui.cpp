@@ -2,6 +2,7 @@
 
 #include "shell/app_state.h"
 #include "tui/boxes.h"
+#include "tui/keyboard_mouse.h"
 #include "tui/tui.h"
 
 namespace drav {
@@ -34,6 +35,24 @@ int ask_text(AppState& app, const std::string& title, std::string& buffer, int l
 
 void status_message(AppState& app, const std::string& text) {
     if (app.ui.show_status_message) app.ui.show_status_message(text);
+}
+
+bool stop_wanted(AppState& app) {
+    if (!app.tui) return app.process.abort_requested;
+    Tui& t = *app.tui;
+    bool stop = false;
+    if (poll_abort(t)) {
+        t.abort_requested = false;
+        stop = true;
+    }
+    while (key_waiting(t))
+        if (read_key(t) == KEY_ESC) stop = true;
+    if (stop) app.process.abort_requested = true;
+    return stop;
+}
+
+void show_progress_now(AppState& app) {
+    if (app.tui) app.tui->console.flush();
 }
 
 }  // namespace drav

@@ -20,5 +20,10 @@ void tell(AppState& app, const std::string& text);
 // 13 after Enter with the edited text in buffer; anything else: cancelled.
 int ask_text(AppState& app, const std::string& title, std::string& buffer, int length);
 void status_message(AppState& app, const std::string& text);
+// Esc typed or Ctrl+Break given since the last look: sets abort_requested
+// and answers true. Other keys typed meanwhile are dropped.
+bool stop_wanted(AppState& app);
+// Brings the terminal up to date while a long operation shows progress.
+void show_progress_now(AppState& app);
 
 }  // namespace drav

@@ -36,6 +36,21 @@ struct ProcessRequest {
     std::vector<std::string> arguments;
     bool search_path = true;
 };
+
+// What a path names, the entry itself (a symbolic link is not followed
+// unless asked). Special files are FIFOs, sockets and devices.
+enum class EntryKind { missing, file, directory, symbolic_link, special };
+
+// Where a whole-file copy failed, and the host's error number for it.
+enum class CopyStep { none, open_source, special_source, same_file, create_target, read, write, aborted };
+struct CopyFailure {
+    CopyStep step = CopyStep::none;
+    int host_error = 0;  // errno of the failed call (0 when there was none)
+};
+// Called after each block of a copy with the bytes copied so far; false
+// stops the copy.
+using CopyProgress = std::function<bool(uint64_t copied)>;
+
 enum class SeekFrom { start, current, end };
 
 using FileHandle = int;
@@ -118,6 +133,23 @@ public:
     virtual int replace_file(const std::string& from, const std::string& target);
     virtual int get_attributes(const std::string& path, uint8_t& attributes) = 0;
     virtual int set_attributes(const std::string& path, uint8_t attributes) = 0;
+
+    // ---- whole files and trees: copy, links, identity ------------------------------
+    virtual int entry_kind(const std::string& path, EntryKind& kind, bool follow_links = false) = 0;
+    // Both paths name the same file (links followed): also through a hard
+    // link, another letter case or another drive over the same directory.
+    virtual bool same_file(const std::string& a, const std::string& b) = 0;
+    // Copies the regular file source to the file path target, replacing a
+    // target that exists (unless it is read-only or a directory). The data
+    // goes to a temporary name beside the target, which becomes the target
+    // only when complete and is removed on any failure. The copy gets the
+    // source's permission bits (made writable by its owner), modification and
+    // access times, and no stored DOS attributes. 0, or the DOS error with
+    // failure saying where it failed.
+    virtual int copy_file(const std::string& source, const std::string& target, const CopyProgress& progress,
+                          CopyFailure& failure) = 0;
+    // Makes target a symbolic link with the same link text as the link source.
+    virtual int copy_symbolic_link(const std::string& source, const std::string& target) = 0;
 
     // ---- drives: space, media, labels, errors -------------------------------------
     virtual int disk_space(int drive, DiskSpace& out) = 0;  // 0 = current

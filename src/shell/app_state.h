@@ -54,6 +54,15 @@ struct ExternalState {
     std::string command_line;  // the last command line typed
 };
 
+// The choices of the attribute dialog, kept for the whole run (not saved):
+// per attribute 0 clear, 1 set, 2 no change.
+struct AttributeSettings {
+    uint8_t read_only = 2;
+    uint8_t hidden = 2;
+    uint8_t system = 2;
+    uint8_t archive = 2;
+};
+
 // The panel position remembered after every input event, before the event
 // is acted on, so a reload can put the selection back.
 struct SavedSelection {
@@ -83,6 +92,7 @@ struct AppState {
     std::string copy_target;   // the last target of copy, move or extract; empty at start
     std::string new_archive_name;  // the last name typed at an archive-create prompt
     ExternalState external;
+    AttributeSettings attribute_settings;
     bool user_screen_shown = false;  // the user's screen is swapped in
     ShellMenus menus;
     TreeState tree;  // the directory tree of one drive, kept between openings

@@ -50,7 +50,7 @@ std::vector<MenuTable> make_tables() {
         {" Ex~tract all files     ~^~X", 'T', ctrl('X'), "extract", nullptr, nullptr},
         {" Ma~ke directory        ~@~K", 'K', alt('K'), "make dir", make_directory_command, nullptr},
         {" ~Move file(s)          ~@~M", 'M', alt('M'), "move", nullptr, nullptr},
-        {" Re~name file           ~@~N", 'N', alt('N'), "rename", nullptr, nullptr},
+        {" Re~name file           ~@~N", 'N', alt('N'), "rename", rename_command, nullptr},
         {" ~Printer menu            ", 'P', 0, "print menu", nullptr, &M::printer_menu},
         {" ~D~e~lete file(s)       ~D~e~l", KEY_DEL, KEY_DEL, "delete", nullptr, nullptr},
         {" ~Find a file           ~@~F", 'F', alt('F'), "find", nullptr, nullptr},
@@ -85,7 +85,7 @@ std::vector<MenuTable> make_tables() {
         {" Togg~le mark          ~T~a~b", 'L', KEY_TAB, "toggle mark", toggle_mark, nullptr},
         {" Change file ~attibutes ~^~T", 'A', ctrl('T'), "attrib", nullptr, nullptr},
         {" ~Describe file         ~^~D", 'D', ctrl('D'), "describe", nullptr, nullptr},
-        {" Create ~volume label   ~^~V", 'V', ctrl('V'), "label", nullptr, nullptr},
+        {" Create ~volume label   ~^~V", 'V', ctrl('V'), "label", volume_label_command, nullptr},
     }});
     tables.push_back({&M::sort_menu, {"directory sort options", 13, 8, 38}, {
         {" ~No sort                            ~@~0", 'N', alt_digit(0), "no sort", sort_none, nullptr},

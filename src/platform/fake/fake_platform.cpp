@@ -135,6 +135,32 @@ int FakePlatform::rename_file(const std::string& from, const std::string& to) {
     return pass(real_.rename_file(from, to));
 }
 
+int FakePlatform::entry_kind(const std::string& path, EntryKind& kind, bool follow_links) {
+    kind = EntryKind::missing;
+    if (int rc = check_path(path)) return rc;
+    return pass(real_.entry_kind(path, kind, follow_links));
+}
+
+int FakePlatform::copy_file(const std::string& source, const std::string& target, const CopyProgress& progress,
+                            CopyFailure& failure) {
+    failure = CopyFailure{};
+    if (int rc = check_path(source)) {
+        failure.step = CopyStep::open_source;
+        return rc;
+    }
+    if (int rc = check_path(target)) {
+        failure.step = CopyStep::create_target;
+        return rc;
+    }
+    return pass(real_.copy_file(source, target, progress, failure));
+}
+
+int FakePlatform::copy_symbolic_link(const std::string& source, const std::string& target) {
+    if (int rc = check_path(source)) return rc;
+    if (int rc = check_path(target)) return rc;
+    return pass(real_.copy_symbolic_link(source, target));
+}
+
 int FakePlatform::replace_file(const std::string& from, const std::string& target) {
     if (int rc = check_path(from)) return rc;
     if (int rc = check_path(target)) return rc;

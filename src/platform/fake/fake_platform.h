@@ -98,6 +98,12 @@ public:
     int get_attributes(const std::string& path, uint8_t& attributes) override;
     int set_attributes(const std::string& path, uint8_t attributes) override;
 
+    int entry_kind(const std::string& path, EntryKind& kind, bool follow_links) override;
+    bool same_file(const std::string& a, const std::string& b) override { return real_.same_file(a, b); }
+    int copy_file(const std::string& source, const std::string& target, const CopyProgress& progress,
+                  CopyFailure& failure) override;
+    int copy_symbolic_link(const std::string& source, const std::string& target) override;
+
     int disk_space(int drive, DiskSpace& out) override;
     int is_drive_fixed(int drive) override;
     int volume_label(int drive, std::string& label) override;

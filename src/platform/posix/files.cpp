@@ -33,7 +33,8 @@ bool same_entry(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-// Renames without ever replacing an existing target.
+}  // namespace
+
 int rename_noreplace(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -54,7 +55,6 @@ int rename_noreplace(const std::string& from, const std::string& to) {
     return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-}  // namespace
 
 int PosixPlatform::open_file(const std::string& path, OpenMode mode, FileHandle& h) {
     h = no_file;

@@ -20,6 +20,9 @@ struct ResolvedPath {
     bool exists = false;                 // the last component was found
 };
 
+// Renames a host path without ever replacing an existing target: 0 or errno.
+int rename_noreplace(const std::string& from, const std::string& to);
+
 class PosixPlatform final : public Platform {
 public:
     explicit PosixPlatform(std::vector<DriveMapping> drives);
@@ -56,6 +59,12 @@ public:
     int rename_file(const std::string& from, const std::string& to) override;
     int get_attributes(const std::string& path, uint8_t& attributes) override;
     int set_attributes(const std::string& path, uint8_t attributes) override;
+
+    int entry_kind(const std::string& path, EntryKind& kind, bool follow_links) override;
+    bool same_file(const std::string& a, const std::string& b) override;
+    int copy_file(const std::string& source, const std::string& target, const CopyProgress& progress,
+                  CopyFailure& failure) override;
+    int copy_symbolic_link(const std::string& source, const std::string& target) override;
 
     int disk_space(int drive, DiskSpace& out) override;
     int is_drive_fixed(int drive) override;

@@ -1,0 +1,251 @@
+#include "fileops/copy.h"
+
+#include <cinttypes>
+#include <cstring>
+
+#include "fileops/delete.h"
+#include "fileops/fileops_ui.h"
+#include "fileops/paths.h"
+#include "listing/descriptions.h"
+#include "listing/dir_entry.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+#include "shell/panel.h"
+#include "tui/boxes.h"
+
+namespace drav {
+
+namespace {
+
+constexpr int DUP_NAME_LENGTH = 12;
+constexpr uint32_t PROGRESS_INTERVAL_MS = 250;  // status corner updates, at most four a second
+constexpr uint8_t TREE_SEARCH = ATTR_READ_ONLY | ATTR_HIDDEN | ATTR_SYSTEM | ATTR_VOLUME_LABEL | ATTR_DIRECTORY;
+
+bool read_stamp(Platform& p, const std::string& path, uint32_t& stamp) {
+    FileHandle h = no_file;
+    if (p.open_file(path, OpenMode::read, h) != DOS_OK) return false;
+    uint16_t time = 0, date = 0;
+    bool ok = p.file_time(h, time, date) == DOS_OK;
+    p.close_file(h);
+    stamp = static_cast<uint32_t>(date) << 16 | time;
+    return ok;
+}
+
+const char* overwrite_question(TimestampOrder order) {
+    switch (order) {
+        case TimestampOrder::source_newer: return "newer %s already exists, overwrite";
+        case TimestampOrder::equal: return "%s already exists, overwrite";
+        case TimestampOrder::source_older: return "older %s already exists, overwrite";
+        default: return nullptr;
+    }
+}
+
+// Shows the bytes copied in the status corner a few times a second, and
+// stops the copy on Esc or Ctrl+Break.
+struct CopyMeter {
+    AppState& app;
+    uint32_t last = 0;
+
+    bool operator()(uint64_t copied) {
+        uint32_t now = app.platform.ticks_ms();
+        if (now - last >= PROGRESS_INTERVAL_MS) {
+            last = now;
+            draw_clock(app);
+            status_message(app, format_message("copying file %" PRIu64 " bytes", copied));
+            show_progress_now(app);
+        }
+        return !stop_wanted(app);
+    }
+};
+
+// The error box of a failed copy, after the status corner is cleared. A
+// failure of the data itself stops a run over marked files.
+void report_copy_failure(AppState& app, const CopyFailure& failure, const std::string& source,
+                         const std::string& target) {
+    status_message(app, "");
+    switch (failure.step) {
+        case CopyStep::open_source:
+            report_error(app, format_message("Unable to open %s", source.c_str()));
+            break;
+        case CopyStep::special_source:
+            report_error(app, format_message("Unable to copy %s: not a regular file", source.c_str()));
+            break;
+        case CopyStep::same_file:
+            report_error(app, format_message("Unable to copy %s onto itself", target.c_str()));
+            break;
+        case CopyStep::create_target:
+            report_error(app, "Unable to create " + target);
+            break;
+        case CopyStep::read:
+            report_error(app, format_message("Unable to copy: %s", std::strerror(failure.host_error)));
+            app.process.abort_requested = true;
+            break;
+        case CopyStep::write:
+            report_error(app, "Unable to copy: Disk full?");
+            app.process.abort_requested = true;
+            break;
+        case CopyStep::aborted:
+            app.process.abort_requested = true;
+            break;
+        case CopyStep::none:
+            break;
+    }
+}
+
+bool is_dot_or_label(const DosFindRecord& rec) {
+    return is_dot_entry(rec.name) || (rec.attribute & ATTR_VOLUME_LABEL);
+}
+
+bool is_description_file(const std::string& name) { return same_name_ignoring_case(name, "DESCRIPT.ION"); }
+
+void copy_tree_level(AppState& app, const std::string& target_directory, const std::string& source_directory) {
+    Platform& p = app.platform;
+    std::string source_dir = with_backslash(source_directory);
+    std::string target_dir = with_backslash(target_directory);
+    DosFindRecord rec;
+    for (int rc = p.find_first(source_dir + "*.*", TREE_SEARCH, rec); rc == DOS_OK; rc = p.find_next(rec)) {
+        stop_wanted(app);
+        if (app.process.abort_requested) return;
+        if (is_dot_or_label(rec)) continue;
+        std::string from = source_dir + rec.name;
+        EntryKind kind = EntryKind::missing;
+        p.entry_kind(from, kind);
+        if (kind == EntryKind::symbolic_link) {
+            // A link is made again as a link; what it points to is not copied.
+            if (p.copy_symbolic_link(from, target_dir + rec.name) != DOS_OK)
+                report_error(app, "Unable to create " + target_dir + rec.name);
+        } else if (kind == EntryKind::directory) {
+            p.make_directory(target_dir + rec.name);  // it may exist already
+            copy_tree_level(app, target_dir + rec.name, from);
+        } else if (!is_description_file(rec.name)) {
+            copy_file(app, from, target_dir);
+        }
+    }
+}
+
+// Whether directory lies inside the tree of root (or is root itself), by
+// file identity, so another drive letter or a link to it counts too.
+bool inside_tree(Platform& p, const std::string& directory, const std::string& root) {
+    std::string path;
+    if (p.full_path(directory, path) != DOS_OK) return false;
+    for (;;) {
+        if (p.same_file(path, root)) return true;
+        size_t cut = path.find_last_of('\\');
+        if (cut == std::string::npos || cut + 1 == path.size()) return false;
+        path = cut <= 2 ? path.substr(0, 3) : path.substr(0, cut);  // "C:\" is the top
+    }
+}
+
+}  // namespace
+
+TimestampOrder compare_timestamps(AppState& app, const std::string& source, const std::string& target) {
+    uint32_t target_stamp = 0, source_stamp = 0;
+    if (!read_stamp(app.platform, target, target_stamp)) return TimestampOrder::target_missing;
+    if (!read_stamp(app.platform, source, source_stamp)) return TimestampOrder::source_missing;
+    if (source_stamp > target_stamp) return TimestampOrder::source_newer;
+    if (source_stamp == target_stamp) return TimestampOrder::equal;
+    return TimestampOrder::source_older;
+}
+
+int copy_file(AppState& app, const std::string& source, const std::string& target) {
+    Platform& p = app.platform;
+    std::string target_path = target;
+    if (!target.empty() && (target.back() == '\\' || target.back() == ':')) target_path += last_component(source);
+
+    EntryKind kind = EntryKind::missing;
+    p.entry_kind(source, kind, true);
+    CopyFailure refused;
+    if (kind == EntryKind::missing || kind == EntryKind::directory) refused.step = CopyStep::open_source;
+    else if (kind == EntryKind::special) refused.step = CopyStep::special_source;
+    else if (p.same_file(source, target_path)) refused.step = CopyStep::same_file;
+    if (refused.step != CopyStep::none) {
+        report_copy_failure(app, refused, source, target_path);
+        return -1;
+    }
+
+    TimestampOrder order = compare_timestamps(app, source, target_path);
+    if (const char* question = overwrite_question(order))
+        if (ask_verify(app, format_message(question, target_path.c_str())) != 1) return -1;
+
+    status_message(app, "copying file");
+    CopyMeter meter{app, p.ticks_ms()};
+    CopyFailure failure;
+    if (p.copy_file(source, target_path, std::ref(meter), failure) != DOS_OK) {
+        report_copy_failure(app, failure, source, target_path);
+        return -1;
+    }
+    std::string description = get_description(p, source);
+    if (!description.empty() || order != TimestampOrder::target_missing) set_description(p, target_path, description);
+    status_message(app, "");
+    return 0;
+}
+
+void copy_tree(AppState& app, const std::string& target_directory, const std::string& source_directory) {
+    app.process.abort_requested = false;
+    if (inside_tree(app.platform, target_directory, source_directory)) {
+        report_error(app, format_message("Unable to copy %s into itself", source_directory.c_str()));
+        return;
+    }
+    copy_tree_level(app, target_directory, source_directory);
+    status_message(app, "");
+}
+
+int copy_to_target(AppState& app, const std::string& name) {
+    std::string& target = app.copy_target;
+    if (target.empty()) target = ".";
+    if (target.back() != '\\' && target.back() != ':') target += '\\';
+    std::string this_target = target;
+    if (app.platform.same_file(target, app.panel.panel_directory)) {
+        std::string new_name;
+        if (ask_text(app, "dup file", new_name, DUP_NAME_LENGTH) != 13) return 0;
+        this_target = target + new_name;
+    }
+    copy_file(app, name, this_target);
+    return 0;
+}
+
+int move_entry(AppState& app, const std::string& name) {
+    Platform& p = app.platform;
+    std::string target_dir = app.copy_target;
+    if (!target_dir.empty() && target_dir.back() != '\\' && target_dir.back() != ':') target_dir += '\\';
+    if (app.copy_target.empty() || app.copy_target.back() != '\\') app.copy_target += '\\';
+
+    if (app.panel.archive_kind != KIND_DIRECTORY) return 0;
+
+    if (p.same_file(app.copy_target, app.panel.panel_directory)) {
+        report_error(app, "Can't move to current directory!");
+        app.process.abort_requested = true;
+        return 0;
+    }
+    std::string moved = target_dir + name;
+    if (p.rename_file(name, moved) == DOS_OK) {
+        std::string description = get_description(p, name);
+        if (!description.empty()) {
+            set_description(p, moved, description);
+            remove_description(p, name);
+        }
+        return 1;
+    }
+    if (copy_file(app, name, app.copy_target) != 0) return 0;
+    EntryKind arrived = EntryKind::missing;
+    if (p.entry_kind(moved, arrived) == DOS_OK && arrived != EntryKind::missing) delete_file_entry(app, name);
+    return 1;
+}
+
+bool is_valid_directory(AppState& app, const std::string& path) {
+    Platform& p = app.platform;
+    if (path.empty() || path == "\\") return true;
+    if (path.size() >= 2 && path[1] == ':') {
+        char letter = static_cast<char>(path[0] & ~0x20);
+        if (letter < 'A' || letter > 'Z') return false;
+        std::string current;
+        if (p.current_directory(letter - 'A' + 1, current) != DOS_OK) return false;
+        if (path.size() == 2 || (path.size() == 3 && path[2] == '\\')) return true;
+    }
+    std::string directory = path;
+    if (directory.size() > 1 && directory.back() == '\\') directory.pop_back();
+    EntryKind kind = EntryKind::missing;
+    return p.entry_kind(directory, kind, true) == DOS_OK && kind == EntryKind::directory;
+}
+
+}  // namespace drav

@@ -1,0 +1,140 @@
+#include "fileops/rename.h"
+
+#include "fileops/fileops_ui.h"
+#include "listing/descriptions.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+#include "shell/menus.h"
+#include "tui/boxes.h"
+#include "tui/menu.h"
+#include "tui/tui.h"
+
+namespace drav {
+
+namespace {
+
+constexpr int NEW_NAME_LENGTH = 40;
+constexpr int DESCRIPTION_FIELD = 30;  // 40 only under a command interpreter the host does not have
+
+enum : uint8_t { SETTING_CLEAR = 0, SETTING_SET = 1, SETTING_NO_CHANGE = 2 };
+
+// The dialog's rows, in the order the settings are applied backwards
+// (archive, hidden, system, read-only).
+struct AttributeRow {
+    const char* name;  // padded so the "=" signs line up
+    char letter;
+    uint8_t bit;
+    uint8_t AttributeSettings::*setting;
+};
+constexpr AttributeRow attribute_rows[] = {
+    {"Readonly", 'R', ATTR_READ_ONLY, &AttributeSettings::read_only},
+    {"Hidden", 'H', ATTR_HIDDEN, &AttributeSettings::hidden},
+    {"System", 'S', ATTR_SYSTEM, &AttributeSettings::system},
+    {"Archive", 'A', ATTR_ARCHIVE, &AttributeSettings::archive},
+};
+
+std::string attribute_label(const AttributeRow& row, uint8_t setting) {
+    static const char* const words[] = {"clear", "set", "no change"};
+    std::string label = std::string(" ~") + row.name;
+    label.resize(12, ' ');  // " ~Readonly  " and the others: the "=" in one column
+    return label + "= " + words[setting <= SETTING_NO_CHANGE ? setting : SETTING_NO_CHANGE];
+}
+
+// The small menu of one attribute; keeps the setting on Esc.
+void choose_setting(Tui& t, uint8_t& setting, int row) {
+    Menu m;
+    set_menu_colours(t, m);
+    m.column = 52;
+    m.row = row;
+    m.width = 11;
+    m.current = setting <= SETTING_NO_CHANGE ? setting : SETTING_NO_CHANGE;
+    uint8_t chosen = setting;
+    auto pick = [&chosen](uint8_t value) {
+        return [&chosen, value](KeyCode k) { return k == 0 ? (chosen = value, 1) : 0; };
+    };
+    m.items = {{" ~Clear    ", 'C', 0, pick(SETTING_CLEAR), nullptr},
+               {" ~Set      ", 'S', 0, pick(SETTING_SET), nullptr},
+               {" ~No change", 'N', 0, pick(SETTING_NO_CHANGE), nullptr}};
+    if (run_menu(t, m, 0) == 1) setting = chosen;
+}
+
+}  // namespace
+
+int rename_entry(AppState& app, const std::string& name) {
+    Platform& p = app.platform;
+    std::string new_name = name;
+    if (ask_text(app, "rename " + name + " to ?", new_name, NEW_NAME_LENGTH) != 13) {
+        app.process.abort_requested = true;
+        return 0;
+    }
+    if (p.rename_file(name, new_name) != DOS_OK) {
+        report_error(app, "Unable to rename " + name);
+        return 0;
+    }
+    std::string description = get_description(p, name);
+    if (!description.empty()) {
+        remove_description(p, name);
+        set_description(p, new_name, description);
+    }
+    app.flags.reload_pending = true;
+    return 1;
+}
+
+int describe_file_entry(AppState& app, const std::string& name) {
+    std::string text = get_description(app.platform, name);
+    if (ask_text(app, format_message("Describe \"%s\" :", name.c_str()), text, DESCRIPTION_FIELD) == 13)
+        set_description(app.platform, name, text);
+    return 0;
+}
+
+bool attribute_dialog(AppState& app) {
+    if (!app.tui) return false;
+    Tui& t = *app.tui;
+    AttributeSettings& settings = app.attribute_settings;
+    Menu m;
+    m.title = "change file attributes";
+    m.column = 27;
+    m.row = 8;
+    m.width = 24;
+    // An attribute item closes the dialog, its setting is chosen, and the
+    // dialog opens again on the same item with the new label.
+    int chosen = -1;
+    for (;;) {
+        set_menu_colours(t, m);
+        m.items.clear();
+        for (int i = 0; i < 4; ++i) {
+            const AttributeRow& row = attribute_rows[i];
+            m.items.push_back({attribute_label(row, settings.*row.setting), static_cast<KeyCode>(row.letter), 0,
+                               [&chosen, i](KeyCode k) { return k == 0 ? (chosen = i, 1) : 0; }, "attrib"});
+        }
+        m.items.push_back({" ~Done", 'D', 0, [&chosen](KeyCode k) { return k == 0 ? (chosen = 4, 1) : 0; },
+                           "attrib"});
+        chosen = -1;
+        int r = run_menu(t, m, 0, nullptr, [&app](KeyCode k) { return main_menu_fallback(app, k); });
+        if (r != 1 || chosen < 0) return false;
+        if (chosen == 4) return true;
+        m.current = chosen;
+        choose_setting(t, settings.*attribute_rows[chosen].setting, m.row + 1 + chosen);
+    }
+}
+
+int apply_attributes(AppState& app, const std::string& name) {
+    Platform& p = app.platform;
+    uint8_t attributes = 0;
+    if (p.get_attributes(name, attributes) != DOS_OK) {
+        report_error(app, format_message("Unable to read attributes of %s", name.c_str()));
+        return 0;
+    }
+    const AttributeSettings& settings = app.attribute_settings;
+    for (int i = 3; i >= 0; --i) {  // archive, hidden, system, read-only
+        const AttributeRow& row = attribute_rows[i];
+        uint8_t setting = settings.*row.setting;
+        if (setting == SETTING_CLEAR) attributes &= static_cast<uint8_t>(~row.bit);
+        else if (setting == SETTING_SET) attributes |= row.bit;
+    }
+    if (p.set_attributes(name, attributes) != DOS_OK)
+        report_error(app, format_message("Unable to set the attributes of %s", name.c_str()));
+    return 0;
+}
+
+}  // namespace drav

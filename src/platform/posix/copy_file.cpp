@@ -1,0 +1,235 @@
+// Whole-file services of the copy and the tree operations: what a path names,
+// whether two paths name one file, the file copy itself and the copy of a
+// symbolic link.
+//
+// A copy never leaves a truncated file under the target's name: the data
+// goes to a new temporary file beside the target (".drav-copy-<pid>-<n>"),
+// which gets its permission bits and times and is renamed to the target only
+// when complete; on any failure it is removed. The kernel copies the data
+// where it can (a clone of the blocks, copy_file_range), else large blocks
+// go through a buffer.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "platform/posix/dos_errors.h"
+#include "platform/posix/posix_platform_impl.h"
+
+namespace drav {
+
+namespace {
+
+constexpr size_t KERNEL_BLOCK = 8u << 20;   // bytes per copy_file_range call
+constexpr size_t BUFFER_BLOCK = 1u << 20;   // bytes per read and write otherwise
+constexpr size_t SMALLEST_BUFFER = 4096;
+
+EntryKind kind_of(mode_t mode) {
+    if (S_ISREG(mode)) return EntryKind::file;
+    if (S_ISDIR(mode)) return EntryKind::directory;
+    if (S_ISLNK(mode)) return EntryKind::symbolic_link;
+    return EntryKind::special;
+}
+
+// Errors of a write: the disk is full or the file may grow no more.
+bool is_write_error(int err) { return err == ENOSPC || err == EFBIG || err == EDQUOT; }
+
+std::string directory_of(const std::string& host) {
+    size_t slash = host.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : host.substr(0, slash);
+}
+
+// A new, empty temporary file in dir, writable only by its owner for now.
+int make_temporary(const std::string& dir, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = dir + (dir == "/" ? "" : "/") + ".drav-copy-" + std::to_string(getpid()) + "-" +
+               std::to_string(counter++);
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// Copies the data of in to out. 0, or the failed step with errno set.
+CopyStep copy_data(int in, int out, uint64_t size, const CopyProgress& progress, uint64_t& copied) {
+    copied = 0;
+    // A clone of the whole file where the file system shares blocks.
+    if (size > 0 && ioctl(out, FICLONE, in) == 0) {
+        copied = size;
+        if (progress && !progress(copied)) return CopyStep::aborted;
+        return CopyStep::none;
+    }
+    bool kernel = true;
+    while (kernel) {
+        ssize_t n = copy_file_range(in, nullptr, out, nullptr, KERNEL_BLOCK, 0);
+        if (n == 0) return CopyStep::none;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (copied == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                                errno == EBADF || errno == EPERM)) {
+                kernel = false;  // this pair of files needs the buffer
+                break;
+            }
+            return is_write_error(errno) ? CopyStep::write : CopyStep::read;
+        }
+        copied += static_cast<uint64_t>(n);
+        if (progress && !progress(copied)) return CopyStep::aborted;
+    }
+
+    size_t size_wanted = BUFFER_BLOCK;
+    std::unique_ptr<char[]> buffer;
+    while (!buffer && size_wanted >= SMALLEST_BUFFER) {
+        buffer.reset(new (std::nothrow) char[size_wanted]);
+        if (!buffer) size_wanted /= 2;
+    }
+    if (!buffer) {
+        errno = ENOMEM;
+        return CopyStep::read;
+    }
+    posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    for (;;) {
+        ssize_t got = read(in, buffer.get(), size_wanted);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return CopyStep::read;
+        }
+        if (got == 0) return CopyStep::none;
+        for (ssize_t put = 0; put < got;) {
+            ssize_t n = write(out, buffer.get() + put, static_cast<size_t>(got - put));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return CopyStep::write;
+            }
+            put += n;
+        }
+        copied += static_cast<uint64_t>(got);
+        if (progress && !progress(copied)) return CopyStep::aborted;
+    }
+}
+
+}  // namespace
+
+int PosixPlatform::entry_kind(const std::string& path, EntryKind& kind, bool follow_links) {
+    kind = EntryKind::missing;
+    ResolvedPath r;
+    if (int rc = resolve(path, r)) return rc;
+    if (!r.exists) return 0;
+    struct stat st;
+    int rc = follow_links ? stat(r.host.c_str(), &st) : lstat(r.host.c_str(), &st);
+    if (rc == 0) kind = kind_of(st.st_mode);
+    return 0;
+}
+
+bool PosixPlatform::same_file(const std::string& a, const std::string& b) {
+    ResolvedPath ra, rb;
+    if (resolve(a, ra) || resolve(b, rb) || !ra.exists || !rb.exists) return false;
+    struct stat sa, sb;
+    return stat(ra.host.c_str(), &sa) == 0 && stat(rb.host.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+int PosixPlatform::copy_file(const std::string& source, const std::string& target, const CopyProgress& progress,
+                             CopyFailure& failure) {
+    failure = CopyFailure{};
+    auto failed = [&](CopyStep step, int err, int dos) {
+        failure.step = step;
+        failure.host_error = err;
+        return fail(dos);
+    };
+
+    ResolvedPath from, to;
+    if (int rc = resolve(source, from)) return failed(CopyStep::open_source, 0, rc);
+    if (!from.exists) return failed(CopyStep::open_source, ENOENT, DOS_FILE_NOT_FOUND);
+    // Never blocks on a FIFO; what it opens is checked before any byte is read.
+    Fd in{open(from.host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (in.fd < 0) return failed(CopyStep::open_source, errno, dos_error_of_errno(errno, false));
+    struct stat st;
+    if (fstat(in.fd, &st) != 0) return failed(CopyStep::open_source, errno, DOS_ACCESS_DENIED);
+    if (!S_ISREG(st.st_mode)) return failed(CopyStep::special_source, 0, DOS_ACCESS_DENIED);
+    fcntl(in.fd, F_SETFL, fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+
+    if (int rc = resolve(target, to)) return failed(CopyStep::create_target, 0, rc);
+    if (to.exists) {
+        struct stat ts;
+        if (stat(to.host.c_str(), &ts) == 0) {
+            if (ts.st_dev == st.st_dev && ts.st_ino == st.st_ino)
+                return failed(CopyStep::same_file, 0, DOS_ACCESS_DENIED);
+            // As DOS: a directory or a read-only file is not overwritten.
+            if (S_ISDIR(ts.st_mode) || (S_ISREG(ts.st_mode) && !(ts.st_mode & S_IWUSR)))
+                return failed(CopyStep::create_target, EACCES, DOS_ACCESS_DENIED);
+        }
+    }
+
+    std::string temporary;
+    Fd out{make_temporary(directory_of(to.host), temporary)};
+    if (out.fd < 0) return failed(CopyStep::create_target, errno, dos_error_of_errno(errno, false));
+    auto discard = [&](CopyStep step, int err) {
+        close(out.fd);
+        out.fd = -1;
+        unlink(temporary.c_str());
+        return failed(step, err, step == CopyStep::write ? DOS_DISK_FULL : step == CopyStep::aborted
+                                                                                 ? DOS_ACCESS_DENIED
+                                                                                 : DOS_GENERAL_FAILURE);
+    };
+
+    uint64_t copied = 0;
+    CopyStep step = copy_data(in.fd, out.fd, static_cast<uint64_t>(st.st_size), progress, copied);
+    if (step != CopyStep::none) return discard(step, step == CopyStep::aborted ? 0 : errno);
+
+    // The source's permission bits, made writable by the owner (set-user and
+    // set-group bits are not carried to a file of another owner), and its times.
+    fchmod(out.fd, (st.st_mode & 0777) | S_IWUSR);
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    futimens(out.fd, times);
+    if (close(out.fd) != 0) {
+        out.fd = -1;
+        int err = errno;
+        unlink(temporary.c_str());
+        return failed(CopyStep::write, err, DOS_DISK_FULL);
+    }
+    out.fd = -1;
+
+    int err = 0;
+    if (to.exists) {
+        if (rename(temporary.c_str(), to.host.c_str()) != 0) err = errno;
+    } else {
+        err = rename_noreplace(temporary, to.host);
+    }
+    if (err) {
+        unlink(temporary.c_str());
+        return failed(CopyStep::create_target, err, DOS_ACCESS_DENIED);
+    }
+    return 0;
+}
+
+int PosixPlatform::copy_symbolic_link(const std::string& source, const std::string& target) {
+    ResolvedPath from, to;
+    if (int rc = resolve(source, from)) return rc;
+    if (int rc = resolve(target, to)) return rc;
+    if (to.exists) return fail(DOS_ACCESS_DENIED);
+    std::string text(4096, '\0');
+    ssize_t n = readlink(from.host.c_str(), text.data(), text.size());
+    if (n < 0) return fail_errno(errno);
+    text.resize(static_cast<size_t>(n));
+    if (symlink(text.c_str(), to.host.c_str()) != 0) return fail_errno(errno, true);
+    return 0;
+}
+
+}  // namespace drav
