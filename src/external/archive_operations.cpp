@@ -4,7 +4,10 @@
 
 #include "config/config_block.h"
 #include "external/template_expansion.h"
+#include "fileops/copy.h"
+#include "fileops/delete.h"
 #include "fileops/fileops_ui.h"
+#include "fileops/rename.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
@@ -180,10 +183,7 @@ int write_list_file(AppState& app, const std::vector<std::string>& names, std::s
 // ---- per-entry operations -----------------------------------------------------------
 
 int copy_entry(AppState& app, const std::string& name) {
-    if (app.panel.archive_kind == KIND_DIRECTORY) {
-        function_unavailable(app);
-        return 0;
-    }
+    if (app.panel.archive_kind == KIND_DIRECTORY) return copy_to_target(app, name);
     prepare_copy_target(app);
     SavedPlace place;
     if (!enter_target_directory(app, app.copy_target, place)) {
@@ -208,20 +208,14 @@ int extract_encrypted(AppState& app, const std::string& name) {
 }
 
 int delete_entry(AppState& app, const std::string& name) {
-    if (app.panel.archive_kind == KIND_DIRECTORY) {
-        function_unavailable(app);
-        return 0;
-    }
+    if (app.panel.archive_kind == KIND_DIRECTORY) return delete_file_entry(app, name);
     if (!known_kind(app.panel.archive_kind)) report_error(app, "Unknown archive type");
     else run_member_template(app, SLOT_DELETE_FILE, name);
     return 1;
 }
 
 int describe_entry(AppState& app, const std::string& name) {
-    if (app.panel.archive_kind == KIND_DIRECTORY) {
-        function_unavailable(app);
-        return 0;
-    }
+    if (app.panel.archive_kind == KIND_DIRECTORY) return describe_file_entry(app, name);
     if (known_kind(app.panel.archive_kind)) run_member_template(app, SLOT_DESCRIBE_FILE, name);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "external/archive_operations.h"
 #include "fileops/delete.h"
 #include "fileops/fileops_ui.h"
 #include "fileops/paths.h"
@@ -92,6 +93,46 @@ void report_copy_failure(AppState& app, const CopyFailure& failure, const std::s
     }
 }
 
+// The copy of one file. descriptions: the source directory's description
+// table when the caller has it (a tree copy reads it once per directory).
+int copy_one_file(AppState& app, const std::string& source, const std::string& target,
+                  const DescriptionTable* descriptions) {
+    Platform& p = app.platform;
+    std::string target_path = target;
+    if (!target.empty() && (target.back() == '\\' || target.back() == ':')) target_path += last_component(source);
+
+    // An existing target is asked about; before that the source must be a
+    // file that can be copied, and not the target itself.
+    TimestampOrder order = compare_timestamps(app, source, target_path);
+    if (order != TimestampOrder::target_missing) {
+        EntryKind kind = EntryKind::missing;
+        p.entry_kind(source, kind, true);
+        CopyFailure refused;
+        if (kind == EntryKind::missing || kind == EntryKind::directory) refused.step = CopyStep::open_source;
+        else if (kind == EntryKind::special) refused.step = CopyStep::special_source;
+        else if (p.same_file(source, target_path)) refused.step = CopyStep::same_file;
+        if (refused.step != CopyStep::none) {
+            report_copy_failure(app, refused, source, target_path);
+            return -1;
+        }
+        if (const char* question = overwrite_question(order))
+            if (ask_verify(app, format_message(question, target_path.c_str())) != 1) return -1;
+    }
+
+    status_message(app, "copying file");
+    CopyMeter meter{app, p.ticks_ms()};
+    CopyFailure failure;
+    if (p.copy_file(source, target_path, std::ref(meter), failure) != DOS_OK) {
+        report_copy_failure(app, failure, source, target_path);
+        return -1;
+    }
+    std::string description = descriptions ? find_description(last_component(source), *descriptions)
+                                           : get_description(p, source);
+    if (!description.empty() || order != TimestampOrder::target_missing) set_description(p, target_path, description);
+    status_message(app, "");
+    return 0;
+}
+
 bool is_dot_or_label(const DosFindRecord& rec) {
     return is_dot_entry(rec.name) || (rec.attribute & ATTR_VOLUME_LABEL);
 }
@@ -102,6 +143,7 @@ void copy_tree_level(AppState& app, const std::string& target_directory, const s
     Platform& p = app.platform;
     std::string source_dir = with_backslash(source_directory);
     std::string target_dir = with_backslash(target_directory);
+    DescriptionTable descriptions = load_description_table(p, source_dir + "*.*");
     DosFindRecord rec;
     for (int rc = p.find_first(source_dir + "*.*", TREE_SEARCH, rec); rc == DOS_OK; rc = p.find_next(rec)) {
         stop_wanted(app);
@@ -118,7 +160,7 @@ void copy_tree_level(AppState& app, const std::string& target_directory, const s
             p.make_directory(target_dir + rec.name);  // it may exist already
             copy_tree_level(app, target_dir + rec.name, from);
         } else if (!is_description_file(rec.name)) {
-            copy_file(app, from, target_dir);
+            copy_one_file(app, from, target_dir, &descriptions);
         }
     }
 }
@@ -148,36 +190,7 @@ TimestampOrder compare_timestamps(AppState& app, const std::string& source, cons
 }
 
 int copy_file(AppState& app, const std::string& source, const std::string& target) {
-    Platform& p = app.platform;
-    std::string target_path = target;
-    if (!target.empty() && (target.back() == '\\' || target.back() == ':')) target_path += last_component(source);
-
-    EntryKind kind = EntryKind::missing;
-    p.entry_kind(source, kind, true);
-    CopyFailure refused;
-    if (kind == EntryKind::missing || kind == EntryKind::directory) refused.step = CopyStep::open_source;
-    else if (kind == EntryKind::special) refused.step = CopyStep::special_source;
-    else if (p.same_file(source, target_path)) refused.step = CopyStep::same_file;
-    if (refused.step != CopyStep::none) {
-        report_copy_failure(app, refused, source, target_path);
-        return -1;
-    }
-
-    TimestampOrder order = compare_timestamps(app, source, target_path);
-    if (const char* question = overwrite_question(order))
-        if (ask_verify(app, format_message(question, target_path.c_str())) != 1) return -1;
-
-    status_message(app, "copying file");
-    CopyMeter meter{app, p.ticks_ms()};
-    CopyFailure failure;
-    if (p.copy_file(source, target_path, std::ref(meter), failure) != DOS_OK) {
-        report_copy_failure(app, failure, source, target_path);
-        return -1;
-    }
-    std::string description = get_description(p, source);
-    if (!description.empty() || order != TimestampOrder::target_missing) set_description(p, target_path, description);
-    status_message(app, "");
-    return 0;
+    return copy_one_file(app, source, target, nullptr);
 }
 
 void copy_tree(AppState& app, const std::string& target_directory, const std::string& source_directory) {
@@ -210,7 +223,10 @@ int move_entry(AppState& app, const std::string& name) {
     if (!target_dir.empty() && target_dir.back() != '\\' && target_dir.back() != ':') target_dir += '\\';
     if (app.copy_target.empty() || app.copy_target.back() != '\\') app.copy_target += '\\';
 
-    if (app.panel.archive_kind != KIND_DIRECTORY) return 0;
+    if (app.panel.archive_kind != KIND_DIRECTORY) {
+        copy_entry(app, name);  // the member is extracted and stays in the archive
+        return 0;
+    }
 
     if (p.same_file(app.copy_target, app.panel.panel_directory)) {
         report_error(app, "Can't move to current directory!");

@@ -1,5 +1,7 @@
 #include "fileops/file_commands.h"
 
+#include "external/archive_operations.h"
+#include "external/run_on_marked.h"
 #include "fileops/delete.h"
 #include "fileops/fileops_ui.h"
 #include "fileops/make_directory.h"
@@ -67,4 +69,52 @@ int volume_label_command(AppState& app) {
     return 1;
 }
 
+int delete_command(AppState& app) {
+    PanelState& panel = app.panel;
+    int marked = count_marked(panel);
+    if (marked > 0) {
+        if (ask_verify(app, format_message("Delete %d marked files", marked)) != 1) return 2;
+        draw_panel(app);
+        run_on_marked(app, delete_operation(), "Deleting Files");
+        if (app.tui) app.tui->menu_background_stale = true;
+        return 1;
+    }
+    DirEntry* e = selected_entry(app);
+    if (!e) return 1;
+    std::string name = e->name;
+    if (panel.archive_kind == KIND_DIRECTORY && is_directory(*e)) {
+        if (name.size() >= 2 && name[1] == '.') {
+            report_error(app, "can't delete this directory");
+            return 1;
+        }
+        remove_tree(app, name);
+        app.flags.reload_pending = true;
+        return 1;
+    }
+    if (ask_verify(app, format_message("Delete %s", name.c_str())) != 1) return 2;
+    delete_entry(app, name);
+    app.flags.reload_pending = true;
+    return 1;
+}
+
+int attributes_command(AppState& app) {
+    if (app.panel.archive_kind != KIND_DIRECTORY) return 2;
+    if (!attribute_dialog(app)) return 2;
+    if (count_marked(app.panel) > 0) {
+        draw_panel(app);
+        run_on_marked(app, {EntryOperationKind::other, KIND_DIRECTORY, apply_attributes}, "attributing files");
+        if (app.tui) app.tui->menu_background_stale = true;
+    } else if (DirEntry* e = selected_entry(app)) {
+        apply_attributes(app, e->name);
+    }
+    app.flags.reload_pending = true;
+    return 1;
+}
+
+int describe_command(AppState& app) {
+    DirEntry* e = selected_entry(app);
+    if (e) describe_entry(app, entry_command_name(app.panel, *e));
+    app.flags.reload_pending = true;
+    return 1;
+}
 }  // namespace drav

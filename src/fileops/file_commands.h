@@ -9,5 +9,9 @@ struct AppState;
 int make_directory_command(AppState& app);
 int rename_command(AppState& app);
 int volume_label_command(AppState& app);
+// Delete: the marked files, the selected file, or the selected directory's tree.
+int delete_command(AppState& app);
+int attributes_command(AppState& app);
+int describe_command(AppState& app);
 
 }  // namespace drav

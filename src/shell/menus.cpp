@@ -52,7 +52,7 @@ std::vector<MenuTable> make_tables() {
         {" ~Move file(s)          ~@~M", 'M', alt('M'), "move", nullptr, nullptr},
         {" Re~name file           ~@~N", 'N', alt('N'), "rename", rename_command, nullptr},
         {" ~Printer menu            ", 'P', 0, "print menu", nullptr, &M::printer_menu},
-        {" ~D~e~lete file(s)       ~D~e~l", KEY_DEL, KEY_DEL, "delete", nullptr, nullptr},
+        {" ~D~e~lete file(s)       ~D~e~l", KEY_DEL, KEY_DEL, "delete", delete_command, nullptr},
         {" ~Find a file           ~@~F", 'F', alt('F'), "find", nullptr, nullptr},
         {" Other men~u              ", 'U', 0, "other menu", nullptr, &M::other_menu},
         {" Execute u~ser commands   ", 'S', 0, "user commands", nullptr, nullptr},
@@ -83,8 +83,8 @@ std::vector<MenuTable> make_tables() {
         {" Mark ~all               ~=", 'A', '=', "mark all", mark_all, nullptr},
         {" ~Wildcard mark         ~@~W", 'W', alt('W'), "wild mark", wildcard_mark, nullptr},
         {" Togg~le mark          ~T~a~b", 'L', KEY_TAB, "toggle mark", toggle_mark, nullptr},
-        {" Change file ~attibutes ~^~T", 'A', ctrl('T'), "attrib", nullptr, nullptr},
-        {" ~Describe file         ~^~D", 'D', ctrl('D'), "describe", nullptr, nullptr},
+        {" Change file ~attibutes ~^~T", 'A', ctrl('T'), "attrib", attributes_command, nullptr},
+        {" ~Describe file         ~^~D", 'D', ctrl('D'), "describe", describe_command, nullptr},
         {" Create ~volume label   ~^~V", 'V', ctrl('V'), "label", volume_label_command, nullptr},
     }});
     tables.push_back({&M::sort_menu, {"directory sort options", 13, 8, 38}, {

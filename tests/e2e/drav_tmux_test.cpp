@@ -287,3 +287,44 @@ TEST_F(DravTmux, TerminalTypesWithoutCursorAddressingAreRefused) {
 }
 
 }  // namespace
+
+TEST_F(DravTmux, DelOfADirectoryTreeAsksThreeQuestions) {
+    std::filesystem::create_directories(root + "/c/OLD/ONE/TWO");
+    write("c/OLD/X.TXT", "x");
+    write("c/OLD/ONE/Y.TXT", "y");
+    write("c/OLD/ONE/TWO/Z.TXT", "z");
+    start();
+    send("O");  // quick search: the directory OLD
+    send("DC");
+    ASSERT_TRUE(wait_text("remove OLD?")) << pane();
+    send("y");
+    ASSERT_TRUE(wait_text("you will delete 3 files, are you sure?")) << pane();
+    send("y");
+    ASSERT_TRUE(wait_text("LAST CHANCE! Remove directory and contents?")) << pane();
+    send("y");
+    EXPECT_TRUE(wait_for([&] { return !std::filesystem::exists(root + "/c/OLD"); })) << pane();
+    EXPECT_TRUE(wait_for([&] { return pane().find("OLD ") == std::string::npos; })) << pane();
+    EXPECT_TRUE(std::filesystem::exists(root + "/c/SUB/INNER"));
+}
+
+TEST_F(DravTmux, AltNRenameKeepsTheDescription) {
+    write("c/descript.ion", "a.txt my own note\r\n");
+    start();
+    ASSERT_TRUE(wait_text("my own note")) << pane();
+    send("A");
+    send("M-n");
+    ASSERT_TRUE(wait_text("rename A.TXT to ?")) << pane();
+    send("BSpace BSpace BSpace BSpace BSpace");
+    send_literal("Z.TXT");
+    send("Enter");
+    ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(root + "/c/Z.TXT"); })) << pane();
+    EXPECT_FALSE(std::filesystem::exists(root + "/c/A.TXT"));
+    ASSERT_TRUE(wait_for([&] {
+        int r = row_of("my own note");
+        return r > 0 && row(r).find("z       .txt") != std::string::npos;
+    })) << pane();
+    std::ifstream in(root + "/c/descript.ion");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("my own note"), std::string::npos) << text;
+    EXPECT_EQ(text.find("a.txt"), std::string::npos) << text;
+}

@@ -11,7 +11,11 @@
 
 #include <filesystem>
 
+#include "external/archive_operations.h"
+#include "external/run_on_marked.h"
 #include "fileops/copy.h"
+#include "fileops_fixture.h"
+#include "listing/listing.h"
 #include "shell/app_state.h"
 #include "support/temp_drives.h"
 
@@ -89,6 +93,30 @@ TEST(DiskFull, FileSizeLimitGivesDiskFullAndKeepsNoPartialFile) {
     EXPECT_EQ(text, "-1|1|Unable to copy: Disk full?|");
     EXPECT_TRUE(only_entry_is(td.host("d"), ""));
     EXPECT_EQ(td.read_file("c/BIG.DAT"), big);
+}
+
+TEST_F(FileopsTest, DiskFullStopsAMarkedCopyRun) {
+    drives.write_file("c/1.DAT", std::string(150 * 1024, '1'));
+    drives.write_file("c/2.DAT", std::string(150 * 1024, '2'));
+    drives.write_file("c/3.DAT", std::string(10, '3'));
+    if (mount("tmpfs", drives.host("d").c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (the file-size limit test covers the copy)";
+    begin();
+    key(alt_digit(1));  // by name: 1, 2, 3
+    for (DirEntry& e : state().panel.entries) e.marked = e.name.find(".DAT") != std::string::npos;
+    state().copy_target = "D:\\";
+    script({KEY_ENTER});  // "operation aborted" (the error box is recorded)
+    run_on_marked(state(), copy_operation(), "Copying Files");
+    EXPECT_EQ(errors, std::vector<std::string>{"Unable to copy: Disk full?"});
+    EXPECT_TRUE(shown("operation aborted"));
+    EXPECT_TRUE(console.script_done());
+    EXPECT_EQ(drives.read_file("d/1.DAT"), std::string(150 * 1024, '1'));
+    EXPECT_FALSE(drives.exists("d/2.DAT"));  // the partial copy is gone
+    EXPECT_FALSE(drives.exists("d/3.DAT"));  // the run stopped before it
+    EXPECT_FALSE(state().process.abort_requested);
+    app.reset();
+    drives.remake_platform();
+    umount2(drives.host("d").c_str(), MNT_DETACH);
 }
 
 }  // namespace
