@@ -163,7 +163,7 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
     struct stat st;
     if (fstat(in.fd, &st) != 0) return failed(CopyStep::open_source, errno, DOS_ACCESS_DENIED);
     if (!S_ISREG(st.st_mode)) return failed(CopyStep::special_source, 0, DOS_ACCESS_DENIED);
-    fcntl(in.fd, F_SETFL, fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it changes nothing for a regular file.
 
     if (int rc = resolve(target, to)) return failed(CopyStep::create_target, 0, rc);
     if (to.exists) {

@@ -114,10 +114,33 @@ int PosixPlatform::resolve(const std::string& path, ResolvedPath& out) {
                            split_components(rest));
     }
 
-    // Look each component up, in host case.
-    std::string dir = drives_[drive].root;
     out.drive = drive;
     out.exists = true;
+    // Where the path exists exactly as given, the kernel's own lookup finds
+    // each component in the case given, as the walk below would.
+    if (!comps.empty()) {
+        std::string exact = host_of(drive, comps);
+        struct stat st;
+        if (lstat(exact.c_str(), &st) == 0) {
+            out.components = std::move(comps);
+            out.host = std::move(exact);
+            return 0;
+        }
+        // A new name in a directory that exists as given: only the last
+        // component is looked for without regard to case.
+        std::string parent = host_of(drive, std::vector<std::string>(comps.begin(), comps.end() - 1));
+        if (errno == ENOENT && stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            std::string name = find_entry(parent, comps.back());
+            out.exists = !name.empty();
+            if (out.exists) comps.back() = name;
+            out.components = std::move(comps);
+            out.host = host_of(drive, out.components);
+            return 0;
+        }
+    }
+
+    // Look each component up, in host case.
+    std::string dir = drives_[drive].root;
     for (size_t i = 0; i < comps.size(); ++i) {
         bool last = i + 1 == comps.size();
         std::string name = find_entry(dir, comps[i]);

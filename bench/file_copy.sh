@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Times DRAV's copy against cp: a 1 GiB file (goal: at most 1.0 x cp) and a
+# tree of 10,000 small files in 100 directories (goal: at most 1.2 x cp -r).
+# Both run in the same directory of the same file system, in the same run.
+# Usage: bench/file_copy.sh [BUILD_DIR] [WORK_PARENT]
+set -euo pipefail
+build=${1:-build}
+parent=${2:-${TMPDIR:-/tmp}}
+copy=$(realpath "$build/tools/file_copy")
+command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)"; exit 1; }
+
+work=$(mktemp -d "$parent/drav-copy-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export DRAV_DRIVES="Z=/"
+export DRAV="$work/cfg"
+mkdir -p "$DRAV" "$work/out"
+
+head -c $((1 << 30)) /dev/urandom > "$work/big.dat"
+python3 - "$work/tree" <<'PY'
+import os, sys
+root = sys.argv[1]
+for d in range(100):
+    sub = os.path.join(root, f"D{d:03d}")
+    os.makedirs(sub)
+    for f in range(100):
+        with open(os.path.join(sub, f"F{f:03d}.TXT"), "wb") as out:
+            out.write(os.urandom(100 + (d * 100 + f) % 4000))
+PY
+
+echo "== one 1 GiB file"
+hyperfine --warmup 1 --runs 5 --export-json "$work/big.json" \
+    --prepare "rm -rf $work/out/*" \
+    "$copy file $work/big.dat $work/out" \
+    "cp --preserve=timestamps $work/big.dat $work/out/"
+echo "== 10,000 small files in 100 directories"
+hyperfine --warmup 1 --runs 5 --export-json "$work/tree.json" \
+    --prepare "rm -rf $work/out/* && mkdir -p $work/out/tree" \
+    "$copy tree $work/tree $work/out/tree" \
+    "cp -r --preserve=timestamps $work/tree/. $work/out/tree"
+"$copy" file "$work/big.dat" "$work/out" 2>&1 | tail -1
+python3 - "$work/big.json" "$work/tree.json" <<'PY'
+import json, sys
+for path, goal, what in ((sys.argv[1], 1.0, "1 GiB file"), (sys.argv[2], 1.2, "10,000-file tree")):
+    r = json.load(open(path))["results"]
+    d, c = r[0]["mean"], r[1]["mean"]
+    print(f"{what}: drav {d*1000:.0f} ms, cp {c*1000:.0f} ms, ratio {d/c:.2f} (goal <= {goal})")
+PY
