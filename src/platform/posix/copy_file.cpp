@@ -50,9 +50,9 @@ std::string directory_of(const std::string& host) {
 // A new, empty temporary file in dir, writable only by its owner for now.
 int make_temporary(const std::string& dir, std::string& name) {
     static std::atomic<unsigned> counter{0};
+    static const std::string process = std::to_string(getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = dir + (dir == "/" ? "" : "/") + ".drav-copy-" + std::to_string(getpid()) + "-" +
-               std::to_string(counter++);
+        name = dir + (dir == "/" ? "" : "/") + ".drav-copy-" + process + "-" + std::to_string(counter++);
         int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
