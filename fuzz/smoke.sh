@@ -9,13 +9,14 @@ fixtures=$here/tests/fixtures/archives
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for target in zip lzh arc arj sfx; do
+for target in zip lzh arc arj sfx keys; do
     corpus=$work/$target
     mkdir -p "$corpus"
     case $target in
         sfx) for f in "$fixtures"/*/*.exe; do
                  cp "$f" "$corpus/$(basename "$(dirname "$f")")_$(basename "$f")"
              done ;;
+        keys) cp "$here/fuzz/seeds/keys"/* "$corpus"/ ;;
         *)   cp "$fixtures/$target"/* "$corpus"/ ;;
     esac
     echo "fuzz_$target: $seconds s"

@@ -11,7 +11,8 @@ namespace drav {
 constexpr int NAME_COLUMN_WIDTH = 12;
 constexpr size_t DATE_TIME_WIDTH = 15;      // "mm-dd-yy hh:mmp"
 constexpr size_t ATTRIBUTE_LETTERS_AT = 41;  // in the line: screen columns 43-46
-constexpr unsigned char LONG_NAME_MARKER = 0xAF;  // », where a long name is cut
+// ►, where a long name is cut: unlike the tag mark », which marks the row.
+constexpr unsigned char LONG_NAME_MARKER = 0x10;
 constexpr unsigned char UNSHOWN_CHARACTER = 0xA8;  // ¿, a character code page 437 lacks
 
 // The name field: base padded to 8 and the extension (READ    .ME), never

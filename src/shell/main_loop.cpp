@@ -248,10 +248,13 @@ int main_loop(AppState& app) {
         draw_panel_scroll_bar(app);
 
         mouse_show(t);
+        int selected = app.panel.panel_list.selected;
         KeyCode key = wait_for_event(app);
         mouse_hide(t);
         remember_selection(app);
         dispatch_key(app, key);
+        // The location line shows the whole name of a selected long name.
+        if (app.panel.panel_list.selected != selected) draw_location_row(app);
     }
 }
 

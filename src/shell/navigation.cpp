@@ -5,6 +5,7 @@
 #include "listing/listing.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
+#include "shell/commands.h"
 #include "shell/menus.h"
 #include "shell/panel.h"
 #include "tui/boxes.h"
@@ -104,13 +105,41 @@ void change_drive(AppState& app, char letter) {
 void choose_drive(AppState& app) {
     if (!app.tui) return;
     // Asked again until a usable drive is chosen: the shell cannot go on
-    // without one.
+    // without one. Exit and Quit always work, even when no drive is left.
+    auto keys = [&app](KeyCode k) {
+        if (k == alt_letter('X')) return exit_command(app);
+        if (k == alt_letter('Q')) return quit_command(app);
+        return main_menu_fallback(app, k);
+    };
     for (;;) {
         char letter = 0;
-        select_drive(*app.tui, letter, [&app](KeyCode k) { return main_menu_fallback(app, k); });
+        select_drive(*app.tui, letter, keys);
+        if (app.process.exit_requested || app.process.quit_requested) return;
         if (try_change_drive(app, letter)) return;
         error(app, "Invalid drive, please select new drive");
     }
+}
+
+bool leave_vanished_directory(AppState& app) {
+    Platform& p = app.platform;
+    std::string here;
+    if (p.current_directory(0, here) != DOS_OK || here.size() <= 3) return false;
+    uint8_t attributes = 0;
+    if (p.get_attributes(here, attributes) == DOS_OK && (attributes & ATTR_DIRECTORY)) return false;
+    std::string parent = here;
+    for (;;) {
+        size_t cut = parent.rfind('\\');
+        if (cut == std::string::npos || cut <= 2) {
+            parent = parent.substr(0, 3);  // "X:\"
+            break;
+        }
+        parent.resize(cut);
+        if (p.get_attributes(parent, attributes) == DOS_OK && (attributes & ATTR_DIRECTORY)) break;
+    }
+    if (p.change_directory(parent) != DOS_OK) return false;
+    app.panel.archive_kind = KIND_DIRECTORY;
+    error(app, "Directory " + here + " no longer exists; moved to " + parent);
+    return true;
 }
 
 void go_up(AppState& app) {
@@ -123,7 +152,10 @@ void go_up(AppState& app) {
         std::string here;
         app.platform.current_directory(0, here);
         if (here.empty() || here.back() == '\\') return;  // a drive root
-        if (app.platform.change_directory("..") != DOS_OK) return;
+        if (app.platform.change_directory("..") != DOS_OK) {
+            if (leave_vanished_directory(app)) show_new_place(app, "");
+            return;
+        }
         wanted = last_component(here);
     }
     show_new_place(app, wanted);

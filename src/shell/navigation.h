@@ -16,8 +16,12 @@ int change_directory(AppState& app, const std::string& path);
 // Makes the drive current (a letter, any case); an invalid one brings
 // "Invalid drive, please select new drive" and the drive choice.
 void change_drive(AppState& app, char letter);
-// Asks for a drive until a valid one is chosen.
+// Asks for a drive until a valid one is chosen, or Exit or Quit is given.
 void choose_drive(AppState& app);
+// A current directory that vanished (removed, or a path the host can no
+// longer resolve) is left for its nearest existing parent, with a message;
+// true when the panel moved.
+bool leave_vanished_directory(AppState& app);
 
 // Esc: out of an archive, or up one directory, selecting where we came from.
 void go_up(AppState& app);

@@ -6,6 +6,7 @@
 #include "fileops/drive_checks.h"
 #include "listing/display_text.h"
 #include "listing/listing.h"
+#include "listing/listing_line.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/navigation.h"
@@ -23,8 +24,10 @@ namespace drav {
 
 namespace {
 
-constexpr uint8_t MARK_CHAR = 0xAF;  // »
+constexpr uint8_t MARK_CHAR = 0xAF;  // », the tag mark
 constexpr int NAME_COLUMNS = 12;
+// The most of a long name the location line shows of the selected entry.
+constexpr size_t MAX_NAME_SHOWN = 48;
 
 bool leaving(const AppState& app) { return app.process.exit_requested || app.process.quit_requested; }
 
@@ -101,12 +104,24 @@ void draw_clock(AppState& app) {
     // needs no hiding here.
 }
 
-void draw_location_line(AppState& app) {
+void draw_location_row(AppState& app) {
     if (!app.tui || leaving(app)) return;
     Tui& t = *app.tui;
-    StyledLine line = location_line(app);
+    // The whole name of a selected entry that its row shortens goes at the
+    // right end of the row; the location gives way to it.
+    std::string name = shortened_selected_name(app);
+    if (name.size() > MAX_NAME_SHOWN)
+        name = name.substr(0, MAX_NAME_SHOWN - 9) + static_cast<char>(LONG_NAME_MARKER) + name.substr(name.size() - 8);
+    int room = SCREEN_COLUMNS - (name.empty() ? 0 : static_cast<int>(name.size()) + 2);
+    StyledLine line = location_line(app, room);
     int column = put_line(t, 2, line);
     clear_from(t, column, 2, colour(t, line.back().colour));
+    if (!name.empty()) put_at(t, SCREEN_COLUMNS + 1 - static_cast<int>(name.size()), 2, name, colour(t, COLOUR_STATUS_HIGHLIGHT));
+}
+
+void draw_location_line(AppState& app) {
+    if (!app.tui || leaving(app)) return;
+    draw_location_row(app);
     show_status_message(app, "");
 }
 
@@ -118,6 +133,10 @@ void draw_status_lines(AppState& app) {
         error_box(t, "Drive is no longer valid, please select new drive");
         choose_drive(app);
         return;
+    }
+    if (leave_vanished_directory(app)) {
+        load_listing(app);
+        draw_panel(app);
     }
     p.current_directory(0, app.panel.panel_directory);
 

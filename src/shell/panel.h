@@ -29,6 +29,9 @@ constexpr int TITLE_WIDTH = 10;  // "DRAV v1.60" and the blanks after it
 void draw_status_lines(AppState& app);
 // Row 2, then the status corner hint.
 void draw_location_line(AppState& app);
+// Row 2 alone, as after the selection moved (the whole name of a selected
+// long name shows at its right end).
+void draw_location_row(AppState& app);
 // All panel rows.
 void draw_panel(AppState& app);
 // One panel row (the list's row painter), at the row the cursor is on.

@@ -1,9 +1,11 @@
 #include "shell/status_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "listing/display_text.h"
 #include "listing/listing.h"
+#include "listing/listing_line.h"
 #include "platform/cp437.h"
 #include "shell/app_state.h"
 
@@ -17,11 +19,36 @@ std::string format(const char* f, unsigned long long v) {
     return text;
 }
 
-std::string cells(const std::string& utf8) { return utf8_to_cp437(utf8, 0xA8); }
+std::string cells(const std::string& utf8) { return utf8_to_cp437(utf8, UNSHOWN_CHARACTER); }
+
+constexpr const char* LEFT_CUT = "\\...";
+
+// "X:\...\tail" in at most `room` cells, the tail beginning at a backslash
+// where one is in reach.
+std::string shorten_from_left(const std::string& where, size_t room) {
+    if (where.size() <= room) return where;
+    std::string drive = where.size() >= 2 && where[1] == ':' ? where.substr(0, 2) : "";
+    size_t head = drive.size() + std::string(LEFT_CUT).size();
+    if (room <= head + 1) return where.substr(where.size() - room);
+    std::string tail = where.substr(where.size() - (room - head));
+    size_t cut = tail.find('\\');
+    if (cut != std::string::npos && cut + 1 < tail.size()) tail = tail.substr(cut);
+    else tail = "\\" + tail.substr(1);
+    return drive + LEFT_CUT + tail;
+}
 
 }  // namespace
 
-StyledLine location_line(const AppState& app) {
+std::string shortened_selected_name(const AppState& app) {
+    const PanelState& panel = app.panel;
+    int s = panel.panel_list.selected;
+    if (s < 0 || s >= panel.entry_count()) return "";
+    std::string name = cells(panel.entries[s].name);
+    if (name.size() <= static_cast<size_t>(NAME_COLUMN_WIDTH) || is_dot_entry(name)) return "";
+    return name;
+}
+
+StyledLine location_line(const AppState& app, int width) {
     const PanelState& panel = app.panel;
     StyledLine line;
     int marked = count_marked(panel);
@@ -32,12 +59,17 @@ StyledLine location_line(const AppState& app) {
     if (panel.archive_kind != KIND_DIRECTORY) {
         static const char* const label[] = {"", " Zipfile: ", " LHarc file: ", " Arc file: ", " Arj file: "};
         line.push_back({panel.archive_kind <= KIND_ARJ ? label[panel.archive_kind] : "?????: ", COLOUR_STATUS_LINE});
-        line.push_back({cells(panel.archive_path) + " " + panel.file_mask, COLOUR_STATUS_HIGHLIGHT});
+        long room = width - static_cast<long>(plain_text(line).size()) - 1 - static_cast<long>(panel.file_mask.size());
+        line.push_back({shorten_from_left(cells(panel.archive_path), static_cast<size_t>(std::max(room, 8L))) + " " +
+                            panel.file_mask,
+                        COLOUR_STATUS_HIGHLIGHT});
     } else {
         line.push_back({" Directory: ", COLOUR_STATUS_LINE});
         std::string where = cells(panel.panel_directory);
         if (panel.panel_directory.size() > 3) where += "\\";
-        line.push_back({where + panel.file_mask, COLOUR_STATUS_HIGHLIGHT});
+        long room = width - static_cast<long>(plain_text(line).size());
+        line.push_back({shorten_from_left(where + panel.file_mask, static_cast<size_t>(std::max(room, 8L))),
+                        COLOUR_STATUS_HIGHLIGHT});
         line.push_back({"", COLOUR_STATUS_LINE});
     }
     return line;

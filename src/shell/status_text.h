@@ -20,8 +20,14 @@ using StyledLine = std::vector<TextRun>;
 constexpr int STATUS_CORNER_COLUMN = 56;  // where show_status_message writes
 constexpr int STATUS_CORNER_WIDTH = 23;
 
-// Row 2. The colour of the cleared rest of the row is the last run's.
-StyledLine location_line(const AppState& app);
+// Row 2, at most `width` columns. The colour of the cleared rest of the row
+// is the last run's. A path too long for the row is shortened from the
+// left, keeping the drive ("C:\...\deep\dir\*.*"), so the current
+// directory and the mask always show.
+StyledLine location_line(const AppState& app, int width = 80);
+// The whole name of the selected entry, as cells, when its panel row has to
+// shorten it; "" when the row shows it whole.
+std::string shortened_selected_name(const AppState& app);
 // Row 25 up to the status corner; the rest of the row is cleared in the
 // status-line colour.
 StyledLine bottom_line(const AppState& app, long long free_space);

@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "tui/keyboard_mouse.h"
 #include "tui/line_editor.h"
@@ -23,10 +25,45 @@ std::string format_message(const char* format, ...) {
 
 namespace {
 
-// The longest messages that keep a box on the 80-column screen; longer ones
-// are cut rather than drawn off the screen.
+// The widest message rows that keep a box on the 80-column screen; a longer
+// message wraps onto more rows, up to the most that fit above the bottom line.
 constexpr size_t MESSAGE_BOX_LIMIT = 73;
 constexpr size_t QUESTION_BOX_LIMIT = 75;
+constexpr size_t MAX_MESSAGE_ROWS = 9;
+constexpr uint8_t UNSHOWN = 0xA8;  // ¿, for a character code page 437 lacks
+
+// A message as screen cells: UTF-8 text (host paths, say) is converted
+// character by character like names; other bytes are code page 437 already.
+std::string message_cells(std::string_view text) {
+    return is_valid_utf8(text) ? utf8_to_cp437(text, UNSHOWN) : std::string(text);
+}
+
+// Splits a message into rows of at most `width` cells, at blanks where it
+// can and inside a word (a long path) where it must.
+std::vector<std::string> wrap_message(std::string_view text, size_t width) {
+    std::string cells = message_cells(text);
+    std::vector<std::string> rows;
+    size_t at = 0;
+    while (at < cells.size() && rows.size() < MAX_MESSAGE_ROWS) {
+        size_t left = cells.size() - at;
+        size_t take = std::min(left, width);
+        if (take < left) {
+            size_t blank = cells.rfind(' ', at + take);
+            if (blank != std::string::npos && blank > at) take = blank - at;
+        }
+        rows.push_back(cells.substr(at, take));
+        at += take;
+        while (at < cells.size() && cells[at] == ' ' && take != left) ++at;
+    }
+    if (rows.empty()) rows.emplace_back();
+    return rows;
+}
+
+size_t widest(const std::vector<std::string>& rows) {
+    size_t w = 0;
+    for (const std::string& r : rows) w = std::max(w, r.size());
+    return w;
+}
 
 void out_of_memory(Tui& t) {
     if (t.report_out_of_memory) t.report_out_of_memory();
@@ -56,16 +93,20 @@ void close_box(Tui& t, ScreenWindow& w, bool opened) {
 
 // The "Error" and message boxes: returns false when the window could not be opened.
 bool show_message(Tui& t, std::string_view title, std::string_view message) {
-    message = message.substr(0, MESSAGE_BOX_LIMIT);
-    int length = static_cast<int>(message.size());
+    std::vector<std::string> rows = wrap_message(message, MESSAGE_BOX_LIMIT);
+    int extra = static_cast<int>(rows.size()) - 1;
+    int length = static_cast<int>(widest(rows));
     int m = std::max(length, 13);
     int h = (m + 4) / 2;
     ScreenWindow w;
-    bool opened = open_box(t, 39 - h, 9, 41 + h, 14, title, 5, w);
-    goto_xy(t, (m + 4 - length) / 2 + 1, 2);
+    bool opened = open_box(t, 39 - h, 9, 41 + h, 14 + extra, title, 5, w);
     set_attribute(t, colour(t, COLOUR_WINDOW_HIGHLIGHT));
-    put_text(t, message);
-    goto_xy(t, (m + 4 - 13) / 2 + 1, 3);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int row_length = static_cast<int>(rows[i].size());
+        goto_xy(t, (m + 4 - row_length) / 2 + 1, 2 + static_cast<int>(i));
+        put_clipped(t, rows[i]);
+    }
+    goto_xy(t, (m + 4 - 13) / 2 + 1, 3 + extra);
     set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
     put_text(t, "Press Any Key");
     wait_key_or_click(t);
@@ -74,16 +115,18 @@ bool show_message(Tui& t, std::string_view title, std::string_view message) {
 }
 
 int ask(Tui& t, std::string_view title, std::string_view message) {
-    message = message.substr(0, QUESTION_BOX_LIMIT);
-    int length = static_cast<int>(message.size());
+    std::vector<std::string> rows = wrap_message(std::string(message) + "?", QUESTION_BOX_LIMIT);
+    int extra = static_cast<int>(rows.size()) - 1;
+    int length = static_cast<int>(widest(rows)) - 1;  // the "?" sits in the right margin, as before
     int h = (length + 2) / 2;
     ScreenWindow w;
-    bool opened = open_box(t, 39 - h, 9, 41 + h, 13, title, 2, w);
-    goto_xy(t, 2, 2);
+    bool opened = open_box(t, 39 - h, 9, 41 + h, 13 + extra, title, 2, w);
     set_attribute(t, colour(t, COLOUR_WINDOW_HIGHLIGHT));
-    put_text(t, message);
-    put_text(t, "?");
-    int answer = yes_no_menu(t, 40, 12, false);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        goto_xy(t, 2, 2 + static_cast<int>(i));
+        put_clipped(t, rows[i]);
+    }
+    int answer = yes_no_menu(t, 40, 12 + extra, false);
     close_box(t, w, opened);
     return answer;
 }
@@ -140,14 +183,17 @@ int input_prompt(Tui& t, std::string_view title, std::string& buffer, int length
 }
 
 int select_drive(Tui& t, char& letter, const MenuFallback& fallback) {
+    // The mapped drives, in letter order: on the host an unmapped letter can
+    // never be valid, so none is offered.
+    std::string letters;
     int current = 2;
-    int drives = 3;
     if (t.platform != nullptr) {
         current = t.platform->current_drive();
-        for (int d = 2; d < 26; ++d)
-            if (t.platform->drive_exists(d)) drives = d + 1;
+        for (int d = 0; d < 26; ++d)
+            if (t.platform->drive_exists(d)) letters += static_cast<char>('A' + d);
     }
-    int offered = std::min(drives, 23);
+    if (letters.empty()) letters = "C";
+    int offered = static_cast<int>(letters.size());
     if (offered > 18) t.drive_menu_row = 1;
 
     Menu m;
@@ -157,34 +203,31 @@ int select_drive(Tui& t, char& letter, const MenuFallback& fallback) {
     m.row = t.drive_menu_row;
     m.width = 7;
     char chosen = 0;
-    for (int d = 0; d < offered; ++d) {
-        char l = static_cast<char>('A' + d);
+    for (char l : letters) {
         m.items.push_back({std::string("   ~") + l + ":", static_cast<KeyCode>(l), 0,
-                           [&chosen, &m](KeyCode k) {
+                           [&chosen, &m, &letters](KeyCode k) {
                                if (k != 0) return 0;
-                               chosen = static_cast<char>('A' + m.current);
+                               chosen = letters[static_cast<size_t>(m.current)];
                                return 1;
                            },
                            nullptr});
     }
-    m.current = current >= 0 && current < offered ? current : 0;
+    size_t at = letters.find(static_cast<char>('A' + current));
+    m.current = at == std::string::npos ? 0 : static_cast<int>(at);
     run_menu(t, m, 0, nullptr, fallback);
     if (chosen == 0) return 2;
     letter = chosen;
     return 1;
 }
 
-void wait_key_or_click(Tui& t) {
+KeyCode wait_key_or_click(Tui& t) {
     for (;;) {
-        if (key_waiting(t)) {
-            read_key(t);
-            return;
-        }
+        if (key_waiting(t)) return read_key(t);
         for (int b = 0; b < t.mouse.buttons && b < 3; ++b) {
             int x = 0, y = 0;
             if (mouse_presses(t, b, x, y) != 0) {
                 mouse_flush(t);
-                return;
+                return 0;
             }
         }
         wait_for_input(t);

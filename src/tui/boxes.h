@@ -30,7 +30,7 @@ int yes_no_menu(Tui& t, int column, int row, bool default_yes, const MenuFallbac
 int input_prompt(Tui& t, std::string_view title, std::string& buffer, int length, bool masked = false);
 // 1 with the chosen drive letter ('A'...) stored, 2 when nothing was chosen.
 int select_drive(Tui& t, char& letter, const MenuFallback& fallback = nullptr);
-// Waits for a key or a mouse-button press and discards it.
-void wait_key_or_click(Tui& t);
+// Waits for a key or a mouse-button press and takes it: the key, or 0 for a press.
+KeyCode wait_key_or_click(Tui& t);
 
 }  // namespace drav

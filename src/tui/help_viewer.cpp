@@ -23,7 +23,8 @@ bool same_key(const uint8_t* record, const char* key) {
     return strcasecmp(stored, key) == 0;
 }
 
-// Writes a help text, acting on its in-text codes.
+// Writes a help text, acting on its in-text codes. At a page break a key or
+// click turns the page, except Esc, which ends the text there.
 void show_text(Tui& t, std::FILE* f, uint32_t length) {
     uint8_t normal = colour(t, COLOUR_WINDOW_NORMAL);
     bool emphasis = false;
@@ -36,7 +37,7 @@ void show_text(Tui& t, std::FILE* f, uint32_t length) {
             put_text(t, "\r\n");
             break;
         case '\f':
-            wait_key_or_click(t);
+            if (wait_key_or_click(t) == KEY_ESC) return;
             clear_window(t);
             break;
         case 0x01: set_attribute(t, colour(t, COLOUR_ARCHIVE)); break;

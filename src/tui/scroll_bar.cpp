@@ -12,8 +12,10 @@ namespace {
 
 constexpr uint8_t ARROW_UP = 30, ARROW_DOWN = 31;
 constexpr uint8_t TRACK = 0xB1, VISIBLE = 0xB2, THUMB = 0xFE;
-// An arrow repeats once more than seven BIOS ticks (55 ms each) have passed.
+// A held arrow repeats like a held key: the first step after seven BIOS
+// ticks (55 ms each), then one every two ticks (about nine a second).
 constexpr uint32_t REPEAT_AFTER_MS = 7 * 55;
+constexpr uint32_t REPEAT_EVERY_MS = 2 * 55;
 
 }  // namespace
 
@@ -28,8 +30,8 @@ void draw_scroll_bar(Tui& t, int last, int top, int page, int selected) {
         for (int r = first_row; r <= last_row; ++r) put_cell(t, column, r, ' ', attr);
         return;
     }
-    // 16-bit values with a 32-bit product, as the list fields are.
-    auto scale = [&](int v) { return static_cast<int>(static_cast<int32_t>(static_cast<int16_t>(v)) * span / last); };
+    // 64-bit products: a list may hold far more than 32,767 items.
+    auto scale = [&](int v) { return static_cast<int>(static_cast<int64_t>(v) * span / last); };
     int thumb = scale(selected);
     if (thumb == span) --thumb;
     int first = scale(top);
@@ -57,8 +59,8 @@ int scroll_bar_hit(Tui& t, int x, int y, int last, int, int, int selected) {
         return selected + 1;
     }
     if (span <= 0 || last < 0) return -1;
-    int32_t index = (static_cast<int32_t>(y - 8 * (top_row - 1)) * last / span) / 8;
-    return static_cast<int>(std::clamp<int32_t>(index, 0, std::max(last, 0)));
+    int64_t index = (static_cast<int64_t>(y - 8 * (top_row - 1)) * last / span) / 8;
+    return static_cast<int>(std::clamp<int64_t>(index, 0, std::max(last, 0)));
 }
 
 int scroll_arrow_repeat(Tui& t) {
@@ -68,13 +70,19 @@ int scroll_arrow_repeat(Tui& t) {
         uint32_t now = t.console.ticks_ms();
         if (now == 0) now = 1;  // 0 means "not running"
         if (row == s.top || row == s.bottom) {
+            // The timer holds the moment of the next step.
             uint32_t& timer = row == s.top ? t.arrows.up : t.arrows.down;
             if (timer == 0) {
-                timer = now;
+                timer = now + REPEAT_AFTER_MS;
+                if (timer == 0) timer = 1;
                 return 0;
             }
-            if (now - timer > REPEAT_AFTER_MS) return row == s.top ? -1 : 1;
-            return 0;
+            if (static_cast<int32_t>(now - timer) < 0) return 0;
+            // One step per period; a caller that was away long gets no burst.
+            timer += REPEAT_EVERY_MS;
+            if (static_cast<int32_t>(now - timer) >= 0) timer = now + REPEAT_EVERY_MS;
+            if (timer == 0) timer = 1;
+            return row == s.top ? -1 : 1;
         }
     }
     t.arrows.up = 0;

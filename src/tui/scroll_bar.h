@@ -13,7 +13,10 @@ void draw_scroll_bar(Tui& t, int last, int top, int page, int selected);
 // current one.
 int scroll_bar_hit(Tui& t, int x, int y, int last, int top, int page, int selected);
 // While the left button is held on an arrow: -1 (scroll up one) or 1 (down
-// one) once about 0.4 s have passed since it was first seen there; else 0.
+// one) at a typematic pace, the first step about 0.4 s after it was first
+// seen there and then one about every 0.11 s; else 0. Between steps the
+// caller waits for input (wait_for_input polls every tick while a button is
+// held), so a held arrow never spins.
 int scroll_arrow_repeat(Tui& t);
 
 }  // namespace drav

@@ -150,7 +150,7 @@ TEST_F(Dravls, HostNamesAreShownThroughTheScreenCells) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(" caf\xc3\xa9    .txt "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" \xc2\xbf       .txt "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(" a-rathe\xc2\xbb.txt "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" a-rathe\xe2\x96\xba.txt "), std::string::npos) << r.out;  // ►, not the tag mark »
 }
 
 }  // namespace

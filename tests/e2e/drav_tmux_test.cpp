@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -110,6 +111,16 @@ protected:
     }
     void send(const std::string& keys) { run(tmux + " send-keys -t e2e " + keys); }
     void send_literal(const std::string& text) { run(tmux + " send-keys -t e2e -l '" + text + "'"); }
+    // Raw bytes as the terminal would send them (mouse reports), bypassing tmux's own key names.
+    void send_bytes(const std::string& bytes) {
+        std::string hex;
+        char b[4];
+        for (unsigned char c : bytes) {
+            std::snprintf(b, sizeof b, "%02x", c);
+            hex += std::string(" ") + b;
+        }
+        run(tmux + " send-keys -t e2e -H" + hex);
+    }
 
     // The row of an entry begins with the mark column: "»" or a blank.
     bool marked(const std::string& entry) { return row(row_of(entry)).rfind("»", 0) == 0; }
@@ -284,6 +295,59 @@ TEST_F(DravTmux, TerminalTypesWithoutCursorAddressingAreRefused) {
     screen = pane();
     EXPECT_NE(screen.find("BEFORE-MARKER"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Directory:"), std::string::npos) << screen;
+}
+
+// Every mouse report form a terminal sends is a mouse event: a double click
+// on SUB's name opens it, and no report byte is taken as a key (the legacy
+// bytes once arrived as Space, "=", "+"... and marked every file).
+TEST_F(DravTmux, MouseReportsOfEveryFormAreClicks) {
+    struct Case {
+        const char* name;
+        std::string press, release;
+    };
+    // SUB is on screen row 4 (0-based 3), its name in column 5.
+    auto legacy = [](int code, int column, int row) {
+        return std::string("\x1b[M") + static_cast<char>(32 + code) + static_cast<char>(32 + column) +
+               static_cast<char>(32 + row);
+    };
+    const Case cases[] = {
+        {"SGR 1006", "\x1b[<0;5;4M", "\x1b[<0;5;4m"},
+        {"legacy", legacy(0, 5, 4), legacy(3, 5, 4)},
+        {"urxvt 1015", "\x1b[32;5;4M", "\x1b[35;5;4M"},
+    };
+    for (const Case& c : cases) {
+        start();
+        ASSERT_EQ(row_of("SUB "), 4) << pane();
+        std::string click = c.press + c.release;
+        send_bytes(click);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));  // a double click, as a hand makes it
+        send_bytes(click);
+        EXPECT_TRUE(wait_row(2, "C:\\SUB\\*.*")) << c.name << "\n" << pane();
+        EXPECT_EQ(row(2).find("tagged"), std::string::npos) << c.name << "\n" << pane();
+        send("M-q");
+        ASSERT_TRUE(wait_text("AFTER-0")) << pane();
+    }
+}
+
+// xterm sends Alt as the eighth bit unless asked for Esc prefixes: DRAV asks
+// (saving the terminal's own setting) at start and puts it back at exit.
+TEST_F(DravTmux, XtermMetaSendsEscapeIsAskedAndRestored) {
+    std::string log = root + "/output.log";
+    start("", "sleep 0.5", 0);
+    run(tmux + " pipe-pane -O -t e2e 'cat >> " + log + "'");
+    ASSERT_TRUE(wait_row(25, "bytes free")) << pane();
+    send("M-x");
+    ASSERT_TRUE(wait_text("AFTER-0")) << pane();
+    run(tmux + " pipe-pane -t e2e");
+    std::ifstream in(log, std::ios::binary);
+    std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t asked = out.find("\x1b[?1036s\x1b[?1036h");
+    ASSERT_NE(asked, std::string::npos) << out.size();
+    size_t drawn = out.find("bytes free");
+    size_t restored = out.rfind("\x1b[?1036r");
+    ASSERT_NE(restored, std::string::npos);
+    EXPECT_LT(asked, drawn);
+    EXPECT_GT(restored, drawn);
 }
 
 }  // namespace

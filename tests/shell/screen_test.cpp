@@ -1,4 +1,5 @@
 // The shell screen after start-up and after the commands that change it.
+#include "listing/listing_line.h"
 #include "shell/panel.h"
 #include "shell/status_text.h"
 #include "shell_fixture.h"
@@ -93,6 +94,59 @@ TEST_F(ShellTest, EntriesAreColouredByKind) {
         int column = i == state().panel.panel_list.selected ? 20 : 5;  // past the bar on the selected row
         EXPECT_EQ(console.attr_at(column - 1, PANEL_TOP + i - 1), c.colours[k.slot]) << k.name;
     }
+}
+
+// Names longer than the 12-column field: the row shortens them with a
+// marker unlike the tag mark, and the location line shows the whole name of
+// the selected one, so rows that shorten alike can be told apart.
+TEST_F(ShellTest, LongNamesAreShortenedVisiblyAndShownWholeWhenSelected) {
+    drives.write_file("c/drav-fuzz-crash-0001.bin", "1");
+    drives.write_file("c/drav-fuzz-crash-0002.bin", "2");
+    drives.write_file("c/SHORT.TXT", "s");
+    start();
+    key('=');  // marks every file
+    int first = index_of("drav-fuzz-crash-0001.bin");
+    int second = index_of("drav-fuzz-crash-0002.bin");
+    ASSERT_GE(first, 0);
+    for (int i : {first, second}) {
+        std::string r = row(PANEL_TOP + i);
+        EXPECT_EQ(static_cast<uint8_t>(r[0]), 0xAF);  // the tag mark
+        std::string name_field = r.substr(1, 12);
+        EXPECT_EQ(name_field.find('\xAF'), std::string::npos) << name_field;
+        EXPECT_NE(name_field.find(static_cast<char>(LONG_NAME_MARKER)), std::string::npos) << name_field;
+    }
+    EXPECT_NE(LONG_NAME_MARKER, 0xAF);
+
+    // Walks there with the arrow keys, as a user does.
+    auto walk_to = [&](int index) {
+        std::vector<KeyCode> moves{KEY_HOME};
+        moves.insert(moves.end(), static_cast<size_t>(index), KEY_DOWN);
+        keys(moves);
+    };
+    walk_to(second);
+    ASSERT_EQ(selected_name(), "drav-fuzz-crash-0002.bin");
+    std::string location = trim_right(row(2));
+    EXPECT_EQ(location.substr(location.size() - 24), "drav-fuzz-crash-0002.bin") << location;
+    EXPECT_EQ(location.substr(0, 22), " 3 tagged (3 bytes)  D") << location;  // the location stays
+
+    // Off the long name, the location line is the plain one again.
+    walk_to(index_of("SHORT.TXT"));
+    EXPECT_EQ(trim_right(row(2)).find("drav-fuzz"), std::string::npos) << row(2);
+}
+
+// A path too long for row 2 is shortened from the left, keeping the drive,
+// so the current directory and the mask always show.
+TEST_F(ShellTest, LongLocationsKeepTheDriveAndTheirEnd) {
+    std::string dir = "c";
+    for (const char* part : {"first-rather-long-directory", "second-rather-long-directory",
+                             "third-rather-long-directory", "the-current-one"})
+        dir += std::string("/") + part;
+    drives.make_dir(dir);
+    start({}, dir);
+    std::string location = trim_right(row(2));
+    EXPECT_LE(location.size(), 80u);
+    EXPECT_EQ(location.substr(0, 19), " Directory: C:\\...\\") << location;
+    EXPECT_EQ(location.substr(location.size() - 20), "\\the-current-one\\*.*") << location;
 }
 
 }  // namespace

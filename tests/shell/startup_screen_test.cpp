@@ -25,7 +25,7 @@ TEST_F(ShellTest, BannerThenPanelCoversIt) {
     EXPECT_EQ(console.screen().cursor_shape, console.user_cursor_shape());
 }
 
-TEST_F(ShellTest, DriveCommandChangesDriveAndRefusesAnUnmappedOne) {
+TEST_F(ShellTest, DriveCommandChangesDriveAndOffersNoUnmappedOne) {
     drives.write_file("d/ON_D.TXT", "d");
     start();
     std::vector<std::string> errors;
@@ -34,10 +34,11 @@ TEST_F(ShellTest, DriveCommandChangesDriveAndRefusesAnUnmappedOne) {
     EXPECT_EQ(current_directory(), "D:\\");
     EXPECT_GE(index_of("ON_D.TXT"), 0);
     EXPECT_TRUE(errors.empty());
-    keys({alt_letter('D'), 'A'});  // A: is offered but not mapped
+    keys({alt_letter('D'), 'A', KEY_ESC});  // A: is not mapped, so not offered
     EXPECT_EQ(current_directory(), "D:\\");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "error accessing drive A:");
+    EXPECT_TRUE(errors.empty());
+    keys({alt_letter('D'), 'C'});
+    EXPECT_EQ(current_directory(), "C:\\");
 }
 
 TEST_F(ShellTest, DebugWindowShowsTheHostFigures) {

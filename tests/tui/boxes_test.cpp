@@ -52,6 +52,45 @@ TEST_F(BoxesTest, ErrorBoxGeometry) {
     }
 }
 
+// A message too long for one row wraps (at blanks where it can) instead of
+// being cut, and UTF-8 text such as a host path is shown as cells, like names.
+TEST_F(BoxesTest, LongMessagesWrapAndUtf8BecomesCells) {
+    std::string path = "/tmp/\xC3\x9C" "ber-drav-test-with-a-long-name-indeed/.config/drav/drav.cfg";  // Über...
+    std::vector<std::string> rows;
+    int bottom = 0;
+    tui.idle = [&] {
+        rows.clear();
+        for (int r = 11; r <= 14; ++r) {
+            // Between the frame's sides, without the centring blanks.
+            std::string s = text(1, r, 80);
+            size_t left = s.find('\xB3'), right = s.rfind('\xB3');
+            s = left < right ? s.substr(left + 1, right - left - 1) : "";
+            size_t first = s.find_first_not_of(' ');
+            size_t last = s.find_last_not_of(' ');
+            rows.push_back(first == std::string::npos ? "" : s.substr(first, last - first + 1));
+        }
+        for (int r = 14; r <= 20; ++r)
+            if (text(40, r, 1) == "\xC4") bottom = r;
+    };
+    auto cells = console.screen().cells;
+    console.push_delay(10);
+    console.push_key(KEY_ENTER);
+    error_box(tui, "Invalid configuration file: " + path + ", please delete");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], "Invalid configuration file:");
+    EXPECT_EQ(rows[1], "/tmp/\x9A" "ber-drav-test-with-a-long-name-indeed/.config/drav/drav.cfg, please");
+    EXPECT_EQ(rows[2], "delete");
+    EXPECT_EQ(rows[3], "Press Any Key");
+    EXPECT_EQ(bottom, 16);  // two rows more than a one-row box
+    EXPECT_EQ(console.screen().cells, cells);
+
+    // A question wraps the same way, its Yes/No menu below the last row.
+    console.push_delay(10);
+    console.push_key('y');
+    EXPECT_EQ(verify_box(tui, "Delete " + std::string(70, 'n') + " and " + std::string(20, 'm')), 1);
+    EXPECT_EQ(console.screen().cells, cells);
+}
+
 TEST_F(BoxesTest, OverlongMessagesAreCutToKeepTheBoxOnScreen) {
     std::string seen_left, seen_right;
     tui.idle = [&] {
@@ -177,13 +216,13 @@ protected:
     std::unique_ptr<Platform> platform;
 };
 
-TEST_F(SelectDriveTest, OffersTheMappedDrivesAtRowFour) {
+// Only the letters the drive table maps are offered, in letter order.
+TEST_F(SelectDriveTest, OffersTheMappedDrivesOnlyAtRowFour) {
     use_drives({2, 4});  // C: and E:
-    int rows_shown = 0;
-    std::string title;
+    std::string title, items;
     tui.idle = [&] {
         title = text(47, 4, 9);
-        rows_shown = text(48, 9, 6) == "   E: " ? 5 : 0;
+        items = text(48, 5, 6) + "|" + text(48, 6, 6);
     };
     console.push_delay(10);
     console.push_key('e');
@@ -191,23 +230,45 @@ TEST_F(SelectDriveTest, OffersTheMappedDrivesAtRowFour) {
     EXPECT_EQ(select_drive(tui, letter), 1);
     EXPECT_EQ(letter, 'E');
     EXPECT_EQ(title, "\xDA\xB4" "drive\xC3\xC4");
-    EXPECT_EQ(rows_shown, 5);
+    EXPECT_EQ(items, "   C: |   E: ");
+    EXPECT_EQ(tui.drive_menu_row, 4);
 }
 
-TEST_F(SelectDriveTest, ManyDrivesStopAtWAndMoveTheMenuUp) {
-    use_drives({2, 25});  // up to Z:
-    console.push_key(KEY_END);  // no effect in a menu
-    console.push_key(KEY_UP);   // from the current drive (the one holding the host cwd)
+// The default table (C: = home, Z: = /): Z: is offered, so a user who went
+// to C: can get back to the root; no unmapped letter is.
+TEST_F(SelectDriveTest, DefaultTableOffersCAndZ) {
+    use_drives({2, 25});
+    struct Case {
+        std::vector<KeyCode> keys;
+        int result;
+        char letter;
+    };
+    const Case cases[] = {
+        {{'z'}, 1, 'Z'},
+        {{'A', 'W', KEY_ESC}, 2, 0},            // not offered
+        {{KEY_DOWN, KEY_ENTER}, 1, 0},          // from the current drive to the other one
+    };
+    for (const Case& c : cases) {
+        for (KeyCode k : c.keys) console.push_key(k);
+        char letter = 0;
+        EXPECT_EQ(select_drive(tui, letter), c.result);
+        if (c.letter != 0) EXPECT_EQ(letter, c.letter);
+        if (c.result == 1) EXPECT_TRUE(letter == 'C' || letter == 'Z') << letter;
+    }
+    EXPECT_EQ(tui.drive_menu_row, 4);
+}
+
+TEST_F(SelectDriveTest, ManyDrivesMoveTheMenuUp) {
+    std::vector<int> many;
+    for (int d = 0; d < 20; ++d) many.push_back(d);  // A: to T:
+    use_drives(many);
     console.push_key(KEY_ESC);
     char letter = 0;
     EXPECT_EQ(select_drive(tui, letter), 2);
-    EXPECT_EQ(letter, 0);
     EXPECT_EQ(tui.drive_menu_row, 1);
-
-    console.push_key('X');  // not offered
-    console.push_key('W');
+    console.push_key('T');
     EXPECT_EQ(select_drive(tui, letter), 1);
-    EXPECT_EQ(letter, 'W');
+    EXPECT_EQ(letter, 'T');
 }
 
 }  // namespace

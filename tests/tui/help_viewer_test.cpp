@@ -111,6 +111,39 @@ TEST_F(HelpViewerTest, PageBreakWaitsThenClears) {
     EXPECT_TRUE(console.script_done());  // waited twice: after page one and at the end
 }
 
+// At a page break any key or click turns the page, but Esc closes the
+// window there and then.
+TEST_F(HelpViewerTest, EscClosesTheWindowAtAPageBreak) {
+    write_help({{"paged", "page one\fpage two\fpage three"}});
+    struct Case {
+        const char* name;
+        std::vector<KeyCode> keys;  // one per wait
+        std::vector<std::string> pages;
+    };
+    const Case cases[] = {
+        {"Esc on page one", {KEY_ESC}, {"page one"}},
+        {"a key, then Esc", {'x', KEY_ESC}, {"page one", "page two"}},
+        {"keys to the end", {'x', KEY_ENTER, 'y'}, {"page one", "page two", "page three"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> seen;
+        tui.idle = [&] {
+            std::string s = text(11, 6, 59);
+            s = s.substr(0, s.find_last_not_of(' ') + 1);
+            if (seen.empty() || seen.back() != s) seen.push_back(s);
+        };
+        auto cells = console.screen().cells;
+        for (KeyCode k : c.keys) {
+            console.push_delay(10);
+            console.push_key(k);
+        }
+        show_help(tui, "paged");
+        EXPECT_EQ(seen, c.pages) << c.name;
+        EXPECT_TRUE(console.script_done()) << c.name;
+        EXPECT_EQ(console.screen().cells, cells) << c.name;  // the window is closed
+    }
+}
+
 TEST_F(HelpViewerTest, LongTextsScrollAndLongLinesWrap) {
     std::string body;
     for (int i = 1; i <= 20; ++i) body += "line " + std::to_string(i) + (i < 20 ? "\n" : "");

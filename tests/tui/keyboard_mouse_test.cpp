@@ -261,6 +261,56 @@ TEST(KeyDecoder, SgrMouse) {
     EXPECT_EQ(events[6].key, KEY_DOWN);
 }
 
+// The same clicks in each report form a terminal may send: none of their
+// bytes become keys (the legacy form once arrived as Space, "=", "+"...).
+TEST(KeyDecoder, MouseReportsOfEveryForm) {
+    auto legacy = [](int code, int column, int row) {
+        return std::string("\x1b[M") + static_cast<char>(32 + code) + static_cast<char>(32 + column) +
+               static_cast<char>(32 + row);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;  // left press at (11, 6), release, right press at (1, 1), release, move, wheel down
+    };
+    const Case cases[] = {
+        {"SGR 1006", "\x1b[<0;11;6M\x1b[<0;11;6m\x1b[<2;1;1M\x1b[<2;1;1m\x1b[<32;12;6M\x1b[<65;5;5M"},
+        {"legacy", legacy(0, 11, 6) + legacy(3, 11, 6) + legacy(2, 1, 1) + legacy(3, 1, 1) + legacy(32, 12, 6) +
+                       legacy(65, 5, 5)},
+        {"urxvt 1015", "\x1b[32;11;6M\x1b[35;11;6M\x1b[34;1;1M\x1b[35;1;1M\x1b[64;12;6M\x1b[97;5;5M"},
+    };
+    for (const Case& c : cases) {
+        auto events = decode(c.bytes);
+        ASSERT_EQ(events.size(), 6u) << c.name;
+        EXPECT_EQ(events[0].kind, EventKind::mouse_press) << c.name;
+        EXPECT_EQ(events[0].button, 0) << c.name;
+        EXPECT_EQ(events[0].column, 10) << c.name;
+        EXPECT_EQ(events[0].row, 5) << c.name;
+        EXPECT_EQ(events[1].kind, EventKind::mouse_release) << c.name;
+        EXPECT_EQ(events[1].button, 0) << c.name;
+        EXPECT_EQ(events[2].kind, EventKind::mouse_press) << c.name;
+        EXPECT_EQ(events[2].button, 1) << c.name;  // right
+        EXPECT_EQ(events[3].kind, EventKind::mouse_release) << c.name;
+        EXPECT_EQ(events[3].button, 1) << c.name;  // the release of the button held
+        EXPECT_EQ(events[4].kind, EventKind::mouse_move) << c.name;
+        EXPECT_EQ(events[4].column, 11) << c.name;
+        EXPECT_EQ(events[5].kind, EventKind::key) << c.name;
+        EXPECT_EQ(events[5].key, KEY_DOWN) << c.name;
+    }
+    // Split across reads, a report waits for its last byte; one cut short by
+    // the Esc delay is dropped whole, never taken as keys.
+    KeyDecoder d;
+    ConsoleEvent e;
+    std::string report = legacy(0, 11, 6);
+    d.feed(report.data(), 4);
+    EXPECT_FALSE(d.next(e, false));
+    d.feed(report.data() + 4, 2);
+    ASSERT_TRUE(d.next(e, false));
+    EXPECT_EQ(e.kind, EventKind::mouse_press);
+    d.feed(report.data(), 5);
+    EXPECT_FALSE(d.next(e, true));
+    EXPECT_FALSE(d.pending());
+}
+
 // A terminal that goes away (its pty master closed) ends a wait as a
 // hang-up does, instead of polling the dead terminal for ever.
 TEST(TerminalConsoleDeathTest, AHungUpTerminalEndsTheWaitAsAHangUp) {

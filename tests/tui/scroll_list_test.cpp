@@ -171,6 +171,50 @@ TEST_F(ScrollBarTest, Hits) {
     for (const Case& c : cases) EXPECT_EQ(scroll_bar_hit(tui, px(c.column), py(c.row), 99, 30, 21, 40), c.want) << c.row;
 }
 
+// Above 32,767 items the thumb still follows the selection (the old 16-bit
+// arithmetic put it at the top).
+TEST_F(ScrollBarTest, ThumbFollowsTheSelectionInHugeLists) {
+    struct Case {
+        int last, selected;
+        size_t thumb_row;  // in bar(): 0 is the up arrow
+    };
+    const Case cases[] = {
+        {66000, 66000, 20},  // End of a 66,001-member archive: the last track row
+        {66000, 33000, 11},  // the middle
+        {40000, 0, 1},
+        {1999999, 1000000, 11},
+    };
+    for (const Case& c : cases) {
+        draw_scroll_bar(tui, c.last, std::max(c.selected - 21, 0), 21, c.selected);
+        EXPECT_EQ(bar().find('\xFE'), c.thumb_row) << c.last << " " << c.selected;
+        // A click on the thumb's row asks for an item near the selection.
+        int item = scroll_bar_hit(tui, px(80), py(3 + static_cast<int>(c.thumb_row)), c.last, 0, 21, c.selected);
+        EXPECT_NEAR(item, c.selected, c.last / 20 + 1) << c.last << " " << c.selected;
+    }
+}
+
+// Held on an arrow, the list moves like a held key: nothing for about
+// 0.4 s, then a steady rate; never a step per call.
+TEST_F(ScrollBarTest, HeldArrowRepeatsAtATypematicPace) {
+    console.push_press(0, 79, 23);  // the down arrow (0-based cell)
+    mouse_buttons_down(tui);
+    int steps = 0;
+    uint32_t start = console.ticks_ms();
+    uint32_t first_step = 0;
+    while (console.ticks_ms() - start < 2000) {
+        int r = scroll_arrow_repeat(tui);
+        EXPECT_GE(r, 0);
+        if (r == 1 && steps++ == 0) first_step = console.ticks_ms() - start;
+        EXPECT_EQ(scroll_arrow_repeat(tui), 0);  // asked again at once: no step
+        wait_for_input(tui);  // a tick passes while the button is held
+    }
+    EXPECT_GE(first_step, 385u);
+    EXPECT_LE(first_step, 450u);
+    // (2000 - 385) / 110 steps, give or take one.
+    EXPECT_GE(steps, 14);
+    EXPECT_LE(steps, 16);
+}
+
 TEST_F(ScrollBarTest, ArrowRepeatsAfterAbout400ms) {
     console.push_press(0, 79, 2);  // held on the up arrow (0-based cell)
     mouse_buttons_down(tui);
@@ -183,6 +227,10 @@ TEST_F(ScrollBarTest, ArrowRepeatsAfterAbout400ms) {
     console.push_move(79, 2);
     while (!console.script_done()) wait_for_input(tui);
     EXPECT_EQ(scroll_arrow_repeat(tui), -1);
+    EXPECT_EQ(scroll_arrow_repeat(tui), 0);  // the next step is a period away
+    console.push_delay(120);
+    console.push_move(79, 2);
+    while (!console.script_done()) wait_for_input(tui);
     EXPECT_EQ(scroll_arrow_repeat(tui), -1);
 
     console.push_release(0, 79, 2);

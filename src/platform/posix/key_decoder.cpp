@@ -1,7 +1,8 @@
 // Terminal input bytes to KeyCodes, by tables: the escape sequences of the
 // common terminals (xterm, tmux/screen, the Linux console, rxvt), Alt as an
-// Esc prefix, SGR mouse reports, and UTF-8 characters turned into their
-// code page 437 codes.
+// Esc prefix, mouse reports in every form a terminal sends (SGR 1006, urxvt
+// 1015 and the legacy ESC [ M + 3 bytes), and UTF-8 characters turned into
+// their code page 437 codes. Mouse bytes never become keys.
 #include <cstdlib>
 #include <cstring>
 
@@ -57,49 +58,93 @@ ConsoleEvent key_event(uint16_t key) {
 
 enum class Parse { done, incomplete, invalid };
 
-// An SGR mouse report "<b;x;yM" (after ESC [).
-Parse parse_sgr_mouse(const std::string& s, size_t start, size_t& end, ConsoleEvent& e) {
+// One mouse report, whatever its form: the X11 button code (bits 0-1 the
+// button, 3 meaning "released" in the forms that cannot say which; bit 5 a
+// move; bit 6 the wheel) and the 1-based cell. `released` is the SGR form's
+// own release flag.
+ConsoleEvent mouse_report(int code, int column, int row, bool released, int& held_button) {
+    ConsoleEvent e;
+    e.column = column - 1;
+    e.row = row - 1;
+    if (code & 64) {  // the wheel scrolls like the arrow keys
+        e.kind = EventKind::key;
+        e.key = (code & 1) ? 0x5000 : 0x4800;
+        return e;
+    }
+    constexpr int buttons[4] = {0, 2, 1, 0};  // terminal order: left, middle, right
+    if (code & 32) {
+        e.kind = EventKind::mouse_move;
+        e.button = buttons[code & 3];
+    } else if (released || (code & 3) == 3) {
+        e.kind = EventKind::mouse_release;
+        e.button = (code & 3) == 3 ? held_button : buttons[code & 3];
+    } else {
+        e.kind = EventKind::mouse_press;
+        e.button = held_button = buttons[code & 3];
+    }
+    return e;
+}
+
+// Up to three decimal parameters separated by ";" from s[start], then one
+// final byte; false when something else comes first.
+struct Params {
     int values[3] = {0, 0, 0};
-    int n = 0;
-    size_t i = start;
-    for (; i < s.size(); ++i) {
+    int count = 0;
+    char final = 0;
+    size_t end = 0;
+};
+Parse parse_params(const std::string& s, size_t start, Params& p) {
+    p.count = 1;
+    for (size_t i = start; i < s.size(); ++i) {
         char c = s[i];
         if (c >= '0' && c <= '9') {
-            if (values[n] < 100000) values[n] = values[n] * 10 + (c - '0');
+            int& v = p.values[p.count - 1];
+            if (v < 100000) v = v * 10 + (c - '0');
         } else if (c == ';') {
-            if (++n > 2) return Parse::invalid;
-        } else if ((c == 'M' || c == 'm') && n == 2) {
-            end = i + 1;
-            int b = values[0];
-            e = ConsoleEvent{};
-            e.column = values[1] - 1;
-            e.row = values[2] - 1;
-            if (b & 64) {  // the wheel scrolls like the arrow keys
-                e.kind = EventKind::key;
-                e.key = (b & 1) ? 0x5000 : 0x4800;
-                return Parse::done;
-            }
-            constexpr int buttons[4] = {0, 2, 1, 0};  // terminal order: left, middle, right
-            e.button = buttons[b & 3];
-            if (b & 32)
-                e.kind = EventKind::mouse_move;
-            else
-                e.kind = c == 'M' ? EventKind::mouse_press : EventKind::mouse_release;
-            return Parse::done;
+            if (++p.count > 3) return Parse::invalid;
         } else {
-            return Parse::invalid;
+            p.final = c;
+            p.end = i + 1;
+            return Parse::done;
         }
     }
     return Parse::incomplete;
 }
 
+// An SGR mouse report "<b;x;yM" or "<b;x;ym" (after ESC [).
+Parse parse_sgr_mouse(const std::string& s, size_t& end, ConsoleEvent& e, int& held_button) {
+    Params p;
+    Parse r = parse_params(s, 3, p);
+    if (r != Parse::done) return r;
+    if (p.count != 3 || (p.final != 'M' && p.final != 'm')) return Parse::invalid;
+    end = p.end;
+    if (p.values[1] < 1 || p.values[2] < 1)
+        e = ConsoleEvent{};  // no such cell: ignored
+    else
+        e = mouse_report(p.values[0], p.values[1], p.values[2], p.final == 'm', held_button);
+    return Parse::done;
+}
+
+// The legacy report ESC [ M b x y: three bytes, each the value + 32.
+Parse parse_legacy_mouse(const std::string& s, size_t& end, ConsoleEvent& e, int& held_button) {
+    if (s.size() < 6) return Parse::incomplete;
+    auto value = [&](size_t i) { return static_cast<unsigned char>(s[i]) - 32; };
+    end = 6;
+    if (value(3) < 0 || value(4) < 1 || value(5) < 1)
+        e = ConsoleEvent{};  // damaged: ignored
+    else
+        e = mouse_report(value(3), value(4), value(5), false, held_button);
+    return Parse::done;
+}
+
 // An escape sequence at the start of s (s[0] == ESC).
-Parse parse_escape(const std::string& s, size_t& end, ConsoleEvent& e) {
+Parse parse_escape(const std::string& s, size_t& end, ConsoleEvent& e, int& held_button) {
     if (s.size() < 2) return Parse::incomplete;
     char c = s[1];
     if (c == '[' || c == 'O') {
         if (s.size() < 3) return Parse::incomplete;
-        if (c == '[' && s[2] == '<') return parse_sgr_mouse(s, 3, end, e);
+        if (c == '[' && s[2] == '<') return parse_sgr_mouse(s, end, e, held_button);
+        if (c == '[' && s[2] == 'M') return parse_legacy_mouse(s, end, e, held_button);
         if (c == '[' && s[2] == '[') {
             if (s.size() < 4) return Parse::incomplete;
             if (s[3] < 'A' || s[3] > 'E') return Parse::invalid;
@@ -113,6 +158,15 @@ Parse parse_escape(const std::string& s, size_t& end, ConsoleEvent& e) {
         if (i >= s.size()) return Parse::incomplete;
         char final = s[i];
         end = i + 1;
+        if (c == '[' && final == 'M') {  // urxvt's report: ESC [ b ; x ; y M, b as in the legacy form
+            Params p;
+            bool whole = parse_params(s, 2, p) == Parse::done && p.count == 3 && p.end == end;
+            if (whole && p.values[0] >= 32 && p.values[1] >= 1 && p.values[2] >= 1)
+                e = mouse_report(p.values[0] - 32, p.values[1], p.values[2], false, held_button);
+            else
+                e = ConsoleEvent{};
+            return Parse::done;
+        }
         if (final == '~') {
             int number = std::atoi(s.substr(2, i - 2).c_str());
             for (const TildeKey& k : tilde_keys)
@@ -180,8 +234,12 @@ bool KeyDecoder::next(ConsoleEvent& event, bool flush) {
         size_t end = 1;
         if (b == ESC) {
             ConsoleEvent e;
-            Parse p = parse_escape(buffer_, end, e);
+            Parse p = parse_escape(buffer_, end, e, held_button_);
             if (p == Parse::incomplete && !flush) return false;
+            if (p == Parse::incomplete && (buffer_.compare(0, 3, "\x1b[M") == 0 || buffer_.compare(0, 3, "\x1b[<") == 0)) {
+                buffer_.clear();  // a mouse report cut short: its bytes are no keys
+                return false;
+            }
             if (p == Parse::done) {
                 buffer_.erase(0, end);
                 if (e.kind == EventKind::none) continue;

@@ -42,6 +42,7 @@ public:
 private:
     std::string buffer_;
     bool break_ = false;
+    int held_button_ = 0;  // for the reports whose release does not say which button
 };
 
 // Why DRAV cannot run on this terminal, or "" when it can: standard input
