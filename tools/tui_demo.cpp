@@ -44,6 +44,27 @@ void draw_background(Tui& t) {
     full_screen_window(t);
 }
 
+// The numbers the reports give: the menu's 1 done, 2 closed, and the
+// prompt's ending key.
+int report_code(MenuResult r) {
+    switch (r) {
+    case MenuResult::NotMine: return 0;
+    case MenuResult::Done: return 1;
+    case MenuResult::StayOpen: return 2;
+    case MenuResult::NoWindow: break;
+    }
+    return -1;
+}
+
+int report_code(PromptResult r) {
+    switch (r) {
+    case PromptResult::Enter: return KEY_ENTER;
+    case PromptResult::Esc: return KEY_ESC;
+    case PromptResult::NoBuffer: break;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main() {
@@ -67,7 +88,7 @@ int main() {
     for (int i = 0; i < 3; ++i) {
         std::string label = std::string(" Item ~") + static_cast<char>('1' + i);
         menu.items.push_back({label, static_cast<KeyCode>('1' + i), 0,
-                              [&chosen, i](KeyCode k) { return k == 0 ? (chosen = i, 1) : 0; }, nullptr});
+                              [&chosen, i](KeyCode k) { return k == 0 ? (chosen = i, MenuResult::Done) : MenuResult::NotMine; }, nullptr});
     }
     report(t, "READY");
 
@@ -92,12 +113,12 @@ int main() {
         if (k == 'M') {
             set_menu_colours(t, menu);
             chosen = -1;
-            int r = run_menu(t, menu, 0);
-            report(t, format_message("MENU result=%d item=%d", r, chosen));
+            MenuResult r = run_menu(t, menu, 0);
+            report(t, format_message("MENU result=%d item=%d", report_code(r), chosen));
         } else if (k == 'P') {
             std::string text = "abc";
-            int r = input_prompt(t, "name", text, 20);
-            report(t, format_message("PROMPT result=%d text=[%s]", r, text.c_str()));
+            PromptResult r = input_prompt(t, "name", text, 20);
+            report(t, format_message("PROMPT result=%d text=[%s]", report_code(r), text.c_str()));
         } else if (k == 'S') {
             // The user's screen (the terminal's normal screen) until a key.
             console->show_user_screen(true);

@@ -37,6 +37,7 @@
 #include "archives/le_bytes.h"
 #include "archives/member_fields.h"
 #include "archives/wildcard.h"
+#include "platform/cp437.h"
 #include "platform/dos_types.h"
 
 namespace drav {
@@ -147,7 +148,7 @@ uint16_t read_member(Platform& p, FindBlock& block) {
     m.size = a.size;
     m.packed_size = a.packed_size;
     m.encrypted = a.flags & 0x01;
-    m.description = first_chars(text(comment), 29);
+    m.description = cut_utf8(text(comment), 29);
     return ARJ_OK;
 }
 

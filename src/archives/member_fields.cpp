@@ -44,17 +44,6 @@ std::string host_text_to_utf8(std::string_view raw) {
     return out;
 }
 
-std::string first_chars(std::string_view utf8, size_t max_chars) {
-    size_t pos = 0;
-    size_t chars = 0;
-    char32_t c = 0;
-    while (pos < utf8.size() && chars < max_chars) {
-        decode_utf8(utf8, pos, c);
-        ++chars;
-    }
-    return std::string(utf8.substr(0, pos));
-}
-
 void copy_field(char* field, size_t width, std::string_view text, size_t max_chars) {
     size_t n = std::min({text.size(), max_chars, width});
     std::memset(field, 0, width);

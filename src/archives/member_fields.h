@@ -25,8 +25,6 @@ std::string stored_text_to_utf8(std::string_view raw, bool host_text);
 std::string host_text_to_utf8(std::string_view raw);
 
 // The first max_chars characters of UTF-8 text (whole characters).
-std::string first_chars(std::string_view utf8, size_t max_chars);
-
 // Copies text into a fixed field of width bytes: at most max_chars bytes,
 // the rest of the field filled with NULs.
 void copy_field(char* field, size_t width, std::string_view text, size_t max_chars);

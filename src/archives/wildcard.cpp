@@ -17,11 +17,11 @@
 
 #include "archives/archive_input.h"
 #include "archives/le_bytes.h"
+#include "platform/ascii.h"
 
 namespace drav {
 
 namespace {
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Where a "*" met at name[n] leaves the name cursor; rest_of_pattern is
@@ -51,7 +51,7 @@ int match(std::string_view name, std::string_view pattern) {
     while (n < name.size() && p < pattern.size()) {
         char nc = name[n];
         char pc = pattern[p];
-        if (upper(nc) == upper(pc) || pc == '?') {
+        if (ascii_upper(nc) == ascii_upper(pc) || pc == '?') {
             ++n;
             ++p;
         } else if (pc == '*') {

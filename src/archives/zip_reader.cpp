@@ -338,7 +338,7 @@ int zip_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     m.size = z.size;
     m.packed_size = z.packed_size;
     m.encrypted = z.flag;
-    m.description = first_chars(text(raw_comment.substr(0, raw_comment.find('\0'))), 29);
+    m.description = cut_utf8(text(raw_comment.substr(0, raw_comment.find('\0'))), 29);
 
     z.next_offset += entry_size;
     ++z.entries_delivered;

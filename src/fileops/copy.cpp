@@ -116,7 +116,7 @@ int copy_one_file(AppState& app, const std::string& source, const std::string& t
             return -1;
         }
         if (const char* question = overwrite_question(order))
-            if (ask_verify(app, format_message(question, target_path.c_str())) != 1) return -1;
+            if (!ask_verify(app, format_message(question, target_path.c_str()))) return -1;
     }
 
     status_message(app, "copying file");
@@ -210,7 +210,7 @@ int copy_to_target(AppState& app, const std::string& name) {
     std::string this_target = target;
     if (app.platform.same_file(target, app.panel.panel_directory)) {
         std::string new_name;
-        if (ask_text(app, "dup file", new_name, DUP_NAME_LENGTH) != 13) return 0;
+        if (ask_text(app, "dup file", new_name, DUP_NAME_LENGTH) != PromptResult::Enter) return 0;
         this_target = target + new_name;
     }
     copy_file(app, name, this_target);

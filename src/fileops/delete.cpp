@@ -43,7 +43,7 @@ bool keeps_itself(const std::string& directory) {
 int delete_tree_file(AppState& app, const std::string& path, const DosFindRecord& rec, EntryKind kind) {
     Platform& p = app.platform;
     if (kind != EntryKind::symbolic_link && (rec.attribute & ATTR_READ_ONLY)) {
-        if (ask_verify(app, format_message("%s is read only. Clear and continue", path.c_str())) != 1) return -1;
+        if (!ask_verify(app, format_message("%s is read only. Clear and continue", path.c_str()))) return -1;
         if (p.set_attributes(path, 0) != DOS_OK) {
             report_error(app, format_message("unable to change attributes of %s", path.c_str()));
             return -1;
@@ -65,7 +65,7 @@ int delete_file_entry(AppState& app, const std::string& name) {
     // A symbolic link is removed itself; its target's bits are not its own.
     if (kind_of(p, name) != EntryKind::symbolic_link && p.get_attributes(name, attributes) == DOS_OK &&
         (attributes & ATTR_READ_ONLY)) {
-        if (ask_verify(app, format_message("%s is read only, delete anyway", name.c_str())) != 1) return 0;
+        if (!ask_verify(app, format_message("%s is read only, delete anyway", name.c_str()))) return 0;
         p.set_attributes(name, attributes & ~(ATTR_READ_ONLY | ATTR_DIRECTORY | ATTR_VOLUME_LABEL));
     }
     if (p.delete_file(name) != DOS_OK) {
@@ -108,7 +108,7 @@ int delete_tree_contents(AppState& app, const std::string& directory) {
 
 int remove_tree(AppState& app, const std::string& directory) {
     Platform& p = app.platform;
-    if (ask_verify(app, format_message("remove %s", directory.c_str())) != 1) return -1;
+    if (!ask_verify(app, format_message("remove %s", directory.c_str()))) return -1;
     if (kind_of(p, directory) == EntryKind::symbolic_link) {
         if (p.delete_file(directory) != DOS_OK) {
             report_error(app, format_message("unable to remove %s", directory.c_str()));
@@ -119,8 +119,8 @@ int remove_tree(AppState& app, const std::string& directory) {
     }
     int files = count_tree_files(app, directory);
     if (files > 0) {
-        if (ask_always(app, format_message("you will delete %d files, are you sure", files)) != 1) return -1;
-        if (ask_always(app, "LAST CHANCE! Remove directory and contents") != 1) return -1;
+        if (!ask_always(app, format_message("you will delete %d files, are you sure", files))) return -1;
+        if (!ask_always(app, "LAST CHANCE! Remove directory and contents")) return -1;
     }
     remove_description(p, directory);
     int rc = delete_tree_contents(app, directory);

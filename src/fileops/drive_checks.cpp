@@ -34,7 +34,7 @@ int is_drive_fixed(AppState& app, int drive) { return app.platform.is_drive_fixe
 int offer_format(AppState& app, int drive) {
     std::string name = std::string(1, drive_letter(app.platform, drive)) + ":";
     if (is_drive_fixed(app, drive) != 0) return 0;
-    if (ask_always(app, format_message("disk in %s appears to be unformatted, format", name.c_str())) == 1) {
+    if (ask_always(app, format_message("disk in %s appears to be unformatted, format", name.c_str()))) {
         // The format command runs through the template runner once it is wired.
     }
     return 1;

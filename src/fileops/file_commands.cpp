@@ -32,11 +32,11 @@ bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) !=
 
 }  // namespace
 
-int make_directory_command(AppState& app) {
+MenuResult make_directory_command(AppState& app) {
     PanelState& panel = app.panel;
-    if (panel.archive_kind != KIND_DIRECTORY) return 2;
+    if (panel.archive_kind != KIND_DIRECTORY) return MenuResult::StayOpen;
     std::optional<std::string> made = make_directory(app, panel.panel_directory);
-    if (!made) return 2;
+    if (!made) return MenuResult::StayOpen;
     tree_invalidate_path(app, *made);
     app.flags.reload_pending = true;
     if (made->find('\\') != std::string::npos) {
@@ -49,57 +49,57 @@ int make_directory_command(AppState& app) {
         app.saved_selection.top = panel.panel_list.top;
         app.saved_selection.name = name;
     }
-    return 1;
+    return MenuResult::Done;
 }
 
-int rename_command(AppState& app) {
+MenuResult rename_command(AppState& app) {
     DirEntry* e = selected_entry(app);
-    if (app.panel.archive_kind != KIND_DIRECTORY || !e || is_directory(*e)) return 2;
-    return rename_entry(app, e->name) ? 1 : 2;
+    if (app.panel.archive_kind != KIND_DIRECTORY || !e || is_directory(*e)) return MenuResult::StayOpen;
+    return rename_entry(app, e->name) ? MenuResult::Done : MenuResult::StayOpen;
 }
 
-int volume_label_command(AppState& app) {
-    if (app.panel.archive_kind != KIND_DIRECTORY) return 2;
+MenuResult volume_label_command(AppState& app) {
+    if (app.panel.archive_kind != KIND_DIRECTORY) return MenuResult::StayOpen;
     std::string label = read_volume_label(app, 0).value_or("");
-    if (ask_text(app, "new label?", label, LABEL_FIELD) == 13) {
+    if (ask_text(app, "new label?", label, LABEL_FIELD) == PromptResult::Enter) {
         char letter = static_cast<char>('A' + app.platform.current_drive());
         if (set_volume_label(app, label, letter) != 0) report_error(app, "unable to create volume label");
     }
     app.flags.reload_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int delete_command(AppState& app) {
+MenuResult delete_command(AppState& app) {
     PanelState& panel = app.panel;
     int marked = count_marked(panel);
     if (marked > 0) {
-        if (ask_verify(app, format_message("Delete %d marked files", marked)) != 1) return 2;
+        if (!ask_verify(app, format_message("Delete %d marked files", marked))) return MenuResult::StayOpen;
         draw_panel(app);
         run_on_marked(app, delete_operation(), "Deleting Files");
         if (app.tui) app.tui->menu_background_stale = true;
-        return 1;
+        return MenuResult::Done;
     }
     DirEntry* e = selected_entry(app);
-    if (!e) return 1;
+    if (!e) return MenuResult::Done;
     std::string name = e->name;
     if (panel.archive_kind == KIND_DIRECTORY && is_directory(*e)) {
         if (name.size() >= 2 && name[1] == '.') {
             report_error(app, "can't delete this directory");
-            return 1;
+            return MenuResult::Done;
         }
         remove_tree(app, name);
         app.flags.reload_pending = true;
-        return 1;
+        return MenuResult::Done;
     }
-    if (ask_verify(app, format_message("Delete %s", name.c_str())) != 1) return 2;
+    if (!ask_verify(app, format_message("Delete %s", name.c_str()))) return MenuResult::StayOpen;
     delete_entry(app, name);
     app.flags.reload_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int attributes_command(AppState& app) {
-    if (app.panel.archive_kind != KIND_DIRECTORY) return 2;
-    if (!attribute_dialog(app)) return 2;
+MenuResult attributes_command(AppState& app) {
+    if (app.panel.archive_kind != KIND_DIRECTORY) return MenuResult::StayOpen;
+    if (!attribute_dialog(app)) return MenuResult::StayOpen;
     if (count_marked(app.panel) > 0) {
         draw_panel(app);
         run_on_marked(app, {EntryOperationKind::other, KIND_DIRECTORY, apply_attributes}, "attributing files");
@@ -108,13 +108,13 @@ int attributes_command(AppState& app) {
         apply_attributes(app, e->name);
     }
     app.flags.reload_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int describe_command(AppState& app) {
+MenuResult describe_command(AppState& app) {
     DirEntry* e = selected_entry(app);
     if (e) describe_entry(app, entry_command_name(app.panel, *e));
     app.flags.reload_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 }  // namespace drav

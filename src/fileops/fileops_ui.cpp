@@ -11,13 +11,13 @@ void report_error(AppState& app, const std::string& text) {
     if (app.ui.error_box) app.ui.error_box(text);
 }
 
-int ask_verify(AppState& app, const std::string& text) {
-    if (!app.tui) return 1;
-    return verify_box(*app.tui, text);
+bool ask_verify(AppState& app, const std::string& text) {
+    if (!app.tui) return true;
+    return verify_box(*app.tui, app.verify_mode, text);
 }
 
-int ask_always(AppState& app, const std::string& text) {
-    if (!app.tui) return 0;
+bool ask_always(AppState& app, const std::string& text) {
+    if (!app.tui) return false;
     return question_box(*app.tui, "", text);
 }
 
@@ -28,8 +28,8 @@ void tell(AppState& app, const std::string& text) {
         report_error(app, text);
 }
 
-int ask_text(AppState& app, const std::string& title, std::string& buffer, int length) {
-    if (!app.tui) return 27;
+PromptResult ask_text(AppState& app, const std::string& title, std::string& buffer, int length) {
+    if (!app.tui) return PromptResult::Esc;
     return input_prompt(*app.tui, title, buffer, length);
 }
 

@@ -6,19 +6,21 @@
 
 #include <string>
 
+#include "tui/line_editor.h"
+
 namespace drav {
 
 struct AppState;
 
 void report_error(AppState& app, const std::string& text);
-// "Verify" box: asked only while verify mode is on. 1 yes, 0 no.
-int ask_verify(AppState& app, const std::string& text);
-// Untitled yes/no box, asked whatever the verify mode. 1 yes, 0 no.
-int ask_always(AppState& app, const std::string& text);
+// "Verify" box: asked only while verify mode is on. true for yes.
+bool ask_verify(AppState& app, const std::string& text);
+// Untitled yes/no box, asked whatever the verify mode. true for yes.
+bool ask_always(AppState& app, const std::string& text);
 // Untitled box that waits for a key ("Press Any Key").
 void tell(AppState& app, const std::string& text);
-// 13 after Enter with the edited text in buffer; anything else: cancelled.
-int ask_text(AppState& app, const std::string& title, std::string& buffer, int length);
+// Enter leaves the edited text in buffer; anything else: cancelled.
+PromptResult ask_text(AppState& app, const std::string& title, std::string& buffer, int length);
 void status_message(AppState& app, const std::string& text);
 // Esc typed or Ctrl+Break given since the last look: sets abort_requested
 // and answers true. Other keys typed meanwhile are dropped.

@@ -12,7 +12,7 @@ constexpr int DIRECTORY_NAME_LENGTH = 40;
 
 std::optional<std::string> make_directory(AppState& app, const std::string& parent) {
     std::string name;
-    if (ask_text(app, "Call new directory what?", name, DIRECTORY_NAME_LENGTH) != 13) return std::nullopt;
+    if (ask_text(app, "Call new directory what?", name, DIRECTORY_NAME_LENGTH) != PromptResult::Enter) return std::nullopt;
     std::string path = parent;
     if (path.empty() || path.back() != '\\') path += '\\';
     path += name;

@@ -50,12 +50,12 @@ void choose_setting(Tui& t, uint8_t& setting, int row) {
     m.current = setting <= SETTING_NO_CHANGE ? setting : SETTING_NO_CHANGE;
     uint8_t chosen = setting;
     auto pick = [&chosen](uint8_t value) {
-        return [&chosen, value](KeyCode k) { return k == 0 ? (chosen = value, 1) : 0; };
+        return [&chosen, value](KeyCode k) { return k == 0 ? (chosen = value, MenuResult::Done) : MenuResult::NotMine; };
     };
     m.items = {{" ~Clear    ", 'C', 0, pick(SETTING_CLEAR), nullptr},
                {" ~Set      ", 'S', 0, pick(SETTING_SET), nullptr},
                {" ~No change", 'N', 0, pick(SETTING_NO_CHANGE), nullptr}};
-    if (run_menu(t, m, 0) == 1) setting = chosen;
+    if (run_menu(t, m, 0) == MenuResult::Done) setting = chosen;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void choose_setting(Tui& t, uint8_t& setting, int row) {
 int rename_entry(AppState& app, const std::string& name) {
     Platform& p = app.platform;
     std::string new_name = name;
-    if (ask_text(app, "rename " + name + " to ?", new_name, NEW_NAME_LENGTH) != 13) {
+    if (ask_text(app, "rename " + name + " to ?", new_name, NEW_NAME_LENGTH) != PromptResult::Enter) {
         app.process.abort_requested = true;
         return 0;
     }
@@ -82,7 +82,7 @@ int rename_entry(AppState& app, const std::string& name) {
 
 int describe_file_entry(AppState& app, const std::string& name) {
     std::string text = get_description(app.platform, name);
-    if (ask_text(app, format_message("Describe \"%s\" :", name.c_str()), text, DESCRIPTION_FIELD) == 13)
+    if (ask_text(app, format_message("Describe \"%s\" :", name.c_str()), text, DESCRIPTION_FIELD) == PromptResult::Enter)
         set_description(app.platform, name, text);
     return 0;
 }
@@ -105,13 +105,13 @@ bool attribute_dialog(AppState& app) {
         for (int i = 0; i < 4; ++i) {
             const AttributeRow& row = attribute_rows[i];
             m.items.push_back({attribute_label(row, settings.*row.setting), static_cast<KeyCode>(row.letter), 0,
-                               [&chosen, i](KeyCode k) { return k == 0 ? (chosen = i, 1) : 0; }, "attrib"});
+                               [&chosen, i](KeyCode k) { return k == 0 ? (chosen = i, MenuResult::Done) : MenuResult::NotMine; }, "attrib"});
         }
-        m.items.push_back({" ~Done", 'D', 0, [&chosen](KeyCode k) { return k == 0 ? (chosen = 4, 1) : 0; },
+        m.items.push_back({" ~Done", 'D', 0, [&chosen](KeyCode k) { return k == 0 ? (chosen = 4, MenuResult::Done) : MenuResult::NotMine; },
                            "attrib"});
         chosen = -1;
-        int r = run_menu(t, m, 0, nullptr, [&app](KeyCode k) { return main_menu_fallback(app, k); });
-        if (r != 1 || chosen < 0) return false;
+        MenuResult r = run_menu(t, m, 0, nullptr, [&app](KeyCode k) { return main_menu_fallback(app, k); });
+        if (r != MenuResult::Done || chosen < 0) return false;
         if (chosen == 4) return true;
         m.current = chosen;
         choose_setting(t, settings.*attribute_rows[chosen].setting, m.row + 1 + chosen);

@@ -5,6 +5,8 @@
 
 #include "listing/dir_entry.h"
 #include "listing/listing_line.h"
+#include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 
@@ -12,16 +14,6 @@ namespace drav {
 
 namespace {
 
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // One line of the file, split into its name and its description. The first
 // blank ends the name, unless the name is in double quotes.
@@ -95,7 +87,7 @@ int rewrite(Platform& p, const std::string& path, const std::string& key, const 
     if (exists) {
         for (const std::string& line : split_lines(old_text)) {
             if (line.empty()) continue;
-            if (same_name(parse_line(line).name, key)) {
+            if (ascii_iequal(parse_line(line).name, key)) {
                 dropped = true;
                 continue;
             }
@@ -142,7 +134,7 @@ DescriptionTable load_description_table(Platform& p, const std::string& path) {
 const std::string& find_description(const std::string& name, const DescriptionTable& table) {
     if (name.empty() || is_dot_entry(name)) return empty_text;
     for (const DescriptionEntry& e : table)
-        if (same_name(e.name, name)) return e.description;
+        if (ascii_iequal(e.name, name)) return e.description;
     return empty_text;
 }
 
@@ -164,10 +156,7 @@ int set_description(Platform& p, const std::string& path, const std::string& tex
     if (key.empty() || is_dot_entry(key)) return 0;
     if (!fits_one_line(key)) return -1;
     if (text.empty()) return remove_description(p, path);
-    std::string lower = key;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return rewrite(p, path, key, format_line(lower, text));
+    return rewrite(p, path, key, format_line(ascii_lower(key), text));
 }
 
 int set_description_formatted(Platform& p, const std::string& path, const char* format, ...) {

@@ -7,6 +7,8 @@
 #include "listing/display_text.h"
 #include "listing/listing_line.h"
 #include "listing/sort_orders.h"
+#include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 
@@ -62,16 +64,9 @@ bool key_waiting(AppState& app) { return app.ui.key_waiting && app.ui.key_waitin
 // Case-folded name -> first description, for fast lookups in big directories.
 using DescriptionIndex = std::unordered_map<std::string, const std::string*>;
 
-std::string folded(const std::string& name) {
-    std::string f = name;
-    for (char& c : f)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return f;
-}
-
 DescriptionIndex index_descriptions(const DescriptionTable& table) {
     DescriptionIndex index;
-    for (const DescriptionEntry& e : table) index.emplace(folded(e.name), &e.description);
+    for (const DescriptionEntry& e : table) index.emplace(ascii_upper(e.name), &e.description);
     return index;
 }
 
@@ -142,7 +137,7 @@ Pass read_entries(AppState& app, bool interruptible, std::vector<DirEntry>& entr
             else if (m.name == ".")
                 e.description = "current directory";
             else if (!index.empty()) {
-                auto it = index.find(folded(m.name));
+                auto it = index.find(ascii_upper(m.name));
                 if (it != index.end()) e.description = cut_utf8(*it->second, DESCRIPTION_SHOWN);
             }
         } else if (kind != KIND_LZH) {
@@ -334,16 +329,14 @@ uint64_t total_bytes(const PanelState& panel) {
     return sum;
 }
 
-int select_by_name(PanelState& panel, const std::string& name) {
+bool select_by_name(PanelState& panel, const std::string& name) {
     ScrollList& list = panel.panel_list;
     for (int i = 0; i <= list.last && i < panel.entry_count(); ++i) {
         if (panel.entries[i].name != name) continue;
-        list.selected = i;
-        if (list.selected > list.top + list.page) list.top = list.selected;
-        while (list.selected < list.top) --list.top;
-        return 1;
+        scroll_list_select(list, i);
+        return true;
     }
-    return 0;
+    return false;
 }
 
 }  // namespace drav

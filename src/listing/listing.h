@@ -37,7 +37,8 @@ uint64_t marked_bytes(const PanelState& panel);
 uint64_t total_bytes(const PanelState& panel);
 
 // Selects the entry of exactly that name (case-sensitive) and scrolls it into
-// view: 1; 0 when there is none (selection and scroll left alone).
-int select_by_name(PanelState& panel, const std::string& name);
+// view (scroll_list_select): true; false when there is none (selection and
+// scroll left alone).
+bool select_by_name(PanelState& panel, const std::string& name);
 
 }  // namespace drav

@@ -2,6 +2,7 @@
 
 
 #include "listing/display_text.h"
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 
 namespace drav {
@@ -28,9 +29,7 @@ std::string name_column(const DirEntry& entry, bool lower_case) {
     if (column.size() < 8) column.resize(8, ' ');
     column += ext;
     if (column.size() > NAME_COLUMN_WIDTH) column = name.size() <= NAME_COLUMN_WIDTH ? name : shorten(name);
-    if (lower_case && !(entry.attributes & ATTR_DIRECTORY))
-        for (char& c : column)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (lower_case && !(entry.attributes & ATTR_DIRECTORY)) return ascii_lower(column);
     return column;
 }
 
@@ -68,17 +67,6 @@ ListingLine format_listing_line(const DirEntry& e, bool lower_case, const Countr
     line += ' ';
     append_padded(line, utf8_to_cp437(e.description, UNSHOWN_CHARACTER), 30);
     return line;
-}
-
-std::string cut_utf8(const std::string& text, size_t n) {
-    size_t count = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (count == n) return text.substr(0, i);
-            ++count;
-        }
-    }
-    return text;
 }
 
 }  // namespace drav

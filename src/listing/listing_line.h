@@ -23,7 +23,4 @@ std::string name_column(const DirEntry& entry, bool lower_case);
 // The whole line (without the mark column), code page 437 cells.
 ListingLine format_listing_line(const DirEntry& entry, bool lower_case, const CountryInfo& country);
 
-// A text cut to at most n characters (UTF-8 aware).
-std::string cut_utf8(const std::string& text, size_t n);
-
 }  // namespace drav

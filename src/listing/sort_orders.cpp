@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace drav {
 
 namespace {
 
-int fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+int fold(char c) { return static_cast<unsigned char>(ascii_upper(c)); }
 
 // Character order with a-z folded to A-Z; a prefix comes first.
 int compare_folded(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        int d = fold(static_cast<unsigned char>(a[i])) - fold(static_cast<unsigned char>(b[i]));
+        int d = fold(a[i]) - fold(b[i]);
         if (d != 0) return d;
     }
     return (a.size() > n) - (b.size() > n);

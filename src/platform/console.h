@@ -12,10 +12,54 @@
 // readable cells, scripted input, virtual time).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace drav {
+
+// KeyCodes: a character gives its code, an extended key its IBM PC scan code
+// times 256.
+using KeyCode = uint16_t;
+
+enum : KeyCode {
+    KEY_BACKSPACE = 8,
+    KEY_TAB = 9,
+    KEY_ENTER = 13,
+    KEY_ESC = 27,
+    KEY_SPACE = 32,
+    KEY_SHIFT_TAB = 0x0F00,
+    KEY_HOME = 0x4700,
+    KEY_UP = 0x4800,
+    KEY_PGUP = 0x4900,
+    KEY_LEFT = 0x4B00,
+    KEY_RIGHT = 0x4D00,
+    KEY_END = 0x4F00,
+    KEY_DOWN = 0x5000,
+    KEY_PGDN = 0x5100,
+    KEY_INS = 0x5200,
+    KEY_DEL = 0x5300,
+    KEY_F1 = 0x3B00,  // F1..F10: 0x3B00..0x4400
+    KEY_F10 = 0x4400,
+    KEY_ALT_H = 0x2300,
+};
+
+constexpr KeyCode ctrl_key(char letter) { return static_cast<KeyCode>(letter & 0x1F); }
+constexpr KeyCode function_key(int n) { return static_cast<KeyCode>((0x3A + n) << 8); }  // 1..10
+// Alt+digit: Alt+1..Alt+9 are scan codes 0x78..0x80, Alt+0 is 0x81.
+constexpr KeyCode alt_digit(int digit) { return static_cast<KeyCode>((digit == 0 ? 0x81 : 0x77 + digit) << 8); }
+
+// Alt+letter (either case) by the IBM PC scan code of the letter key; 0 for
+// a non-letter.
+constexpr KeyCode alt_letter(char letter) {
+    constexpr uint8_t scan[26] = {
+        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A-M
+        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N-Z
+    };
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return 0;
+    return static_cast<KeyCode>(scan[letter - 'A'] << 8);
+}
 
 constexpr int SCREEN_COLUMNS = 80;
 // The rows of the classic screen: boxes, menus and windows keep their
@@ -66,7 +110,7 @@ enum class EventKind : uint8_t { none, key, mouse_press, mouse_release, mouse_mo
 
 struct ConsoleEvent {
     EventKind kind = EventKind::none;
-    uint16_t key = 0;  // KeyCode, for key events (letters as typed, not upper-cased)
+    KeyCode key = 0;   // for key events (letters as typed, not upper-cased)
     int button = 0;    // 0 left, 1 right, 2 middle
     int column = 0;    // 0-based cell of the pointer, for mouse events
     int row = 0;

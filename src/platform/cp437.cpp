@@ -177,4 +177,11 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
+std::string cut_utf8(std::string_view text, size_t max_chars) {
+    size_t pos = 0;
+    char32_t c = 0;
+    for (size_t chars = 0; pos < text.size() && chars < max_chars; ++chars) decode_utf8(text, pos, c);
+    return std::string(text.substr(0, pos));
+}
+
 }  // namespace drav

@@ -38,4 +38,9 @@ void append_utf8(std::string& out, char32_t c);
 // advances by one byte) when the bytes there are not valid UTF-8.
 bool decode_utf8(std::string_view text, size_t& pos, char32_t& c);
 
+// The first max_chars characters of UTF-8 text, never cutting a character
+// in two; a byte that is not valid UTF-8 counts as one character, as it
+// takes one column on the screen.
+std::string cut_utf8(std::string_view text, size_t max_chars);
+
 }  // namespace drav

@@ -93,6 +93,7 @@ struct AppState {
     std::string new_archive_name;  // the last name typed at an archive-create prompt
     ExternalState external;
     AttributeSettings attribute_settings;
+    bool verify_mode = true;   // verify_box asks (Toggle verify mode)
     bool user_screen_shown = false;  // the user's screen is swapped in
     ShellMenus menus;
     TreeState tree;  // the directory tree of one drive, kept between openings

@@ -36,82 +36,83 @@ bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) !=
 
 }  // namespace
 
-int exit_command(AppState& app) {
+MenuResult exit_command(AppState& app) {
     app.process.exit_requested = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int quit_command(AppState& app) {
+MenuResult quit_command(AppState& app) {
     app.process.quit_requested = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int help_command(AppState& app) {
+MenuResult help_command(AppState& app) {
     if (app.tui) show_help(*app.tui, "main");
-    return 1;
+    return MenuResult::Done;
 }
 
-int drive_command(AppState& app) {
-    if (!app.tui) return 2;
+MenuResult drive_command(AppState& app) {
+    if (!app.tui) return MenuResult::StayOpen;
     char letter = 0;
-    if (select_drive(*app.tui, letter, [&app](KeyCode k) { return main_menu_fallback(app, k); }) != 1) return 2;
-    if (check_drive(app, letter - 'A' + 1) != 0) return 1;  // it has told the user
+    if (!select_drive(*app.tui, letter, [&app](KeyCode k) { return main_menu_fallback(app, k); }))
+        return MenuResult::StayOpen;
+    if (check_drive(app, letter - 'A' + 1) != 0) return MenuResult::Done;  // it has told the user
     change_drive(app, letter);
     reset_saved_position(app);
     app.flags.reload_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int directory_command(AppState& app) {
-    if (check_drive(app, 0) != 0) return 1;
+MenuResult directory_command(AppState& app) {
+    if (check_drive(app, 0) != 0) return MenuResult::Done;
     std::string before = app.panel.panel_directory;
     std::optional<std::string> pick = tree_window(app, before, "Change Directory To?");
-    if (!pick) return 2;
+    if (!pick) return MenuResult::StayOpen;
     // A directory that has gone since the tree was read: the tree is stale.
     if (change_directory(app, *pick) != 0) tree_invalidate_path(app, *pick);
-    if (*pick == before) return 2;
+    if (*pick == before) return MenuResult::StayOpen;
     reset_saved_position(app);
     app.flags.reload_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int mark_file(AppState& app) {
+MenuResult mark_file(AppState& app) {
     DirEntry* e = selected_entry(app);
     if (e && !is_directory(*e)) {
         e->marked = 1;
         draw_location_line(app);
     }
     app.flags.advance_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int unmark_file(AppState& app) {
+MenuResult unmark_file(AppState& app) {
     if (DirEntry* e = selected_entry(app)) e->marked = 0;
     app.flags.advance_pending = true;
     draw_location_line(app);
-    return 1;
+    return MenuResult::Done;
 }
 
-int toggle_mark(AppState& app) {
+MenuResult toggle_mark(AppState& app) {
     DirEntry* e = selected_entry(app);
     if (e && !is_directory(*e)) {
         e->marked = e->marked ? 0 : 1;
         draw_location_line(app);
     }
     app.flags.advance_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int mark_all(AppState& app) {
+MenuResult mark_all(AppState& app) {
     for (DirEntry& e : app.panel.entries)
         if (!is_directory(e)) e.marked = 1;
     app.flags.repaint_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int wildcard_mark(AppState& app) {
-    if (!app.tui) return 2;
-    if (input_prompt(*app.tui, "mark what?", app.mark_pattern, MARK_PATTERN_LENGTH) != 13) return 2;
+MenuResult wildcard_mark(AppState& app) {
+    if (!app.tui) return MenuResult::StayOpen;
+    if (input_prompt(*app.tui, "mark what?", app.mark_pattern, MARK_PATTERN_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
     bool any = false;
     for (DirEntry& e : app.panel.entries) {
         if (is_directory(e) || !wildcard_match(e.name, app.mark_pattern)) continue;
@@ -119,44 +120,43 @@ int wildcard_mark(AppState& app) {
         any = true;
     }
     if (any) app.flags.repaint_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int toggle_verify_mode(AppState& app) {
-    if (!app.tui) return 2;
-    app.tui->verify_mode = !app.tui->verify_mode;
+MenuResult toggle_verify_mode(AppState& app) {
+    app.verify_mode = !app.verify_mode;
     show_status_message(app, "");
-    return 1;
+    return MenuResult::Done;
 }
 
-int swap_user_screen(AppState& app) {
-    if (!app.tui) return -1;
+bool swap_user_screen(AppState& app) {
+    if (!app.tui) return false;
     Console& console = app.tui->console;
     bool show_user = !app.user_screen_shown;
-    if (!console.show_user_screen(show_user)) return -1;
+    if (!console.show_user_screen(show_user)) return false;
     app.user_screen_shown = show_user;
     if (!show_user) console.repaint();
-    return 0;
+    return true;
 }
 
-int show_dos_screen(AppState& app) {
-    if (!app.tui) return 2;
+MenuResult show_dos_screen(AppState& app) {
+    if (!app.tui) return MenuResult::StayOpen;
     Tui& t = *app.tui;
     TextState saved = save_text_state(t);
     full_screen_window(t);
-    if (swap_user_screen(app) == 0) {
+    if (swap_user_screen(app)) {
         wait_key_or_click(t);
         swap_user_screen(app);
     }
     restore_text_state(t, saved);
-    return 1;
+    return MenuResult::Done;
 }
 
-int open_as_archive(AppState& app, ArchiveKind kind) {
+MenuResult open_as_archive(AppState& app, ArchiveKind kind) {
     PanelState& panel = app.panel;
-    if (panel.archive_kind != KIND_DIRECTORY) return 2;
+    if (panel.archive_kind != KIND_DIRECTORY) return MenuResult::StayOpen;
     DirEntry* e = selected_entry(app);
-    if (!e) return 2;
+    if (!e) return MenuResult::StayOpen;
     app.platform.current_directory(0, panel.panel_directory);
     std::string path = panel.panel_directory;
     if (path.empty() || path.back() != '\\') path += '\\';
@@ -165,21 +165,21 @@ int open_as_archive(AppState& app, ArchiveKind kind) {
     panel.archive_size = e->size;
     reset_saved_position(app);
     app.flags.reload_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int force_zip(AppState& app) { return open_as_archive(app, KIND_ZIP); }
-int force_lzh(AppState& app) { return open_as_archive(app, KIND_LZH); }
-int force_arc(AppState& app) { return open_as_archive(app, KIND_ARC); }
-int force_arj(AppState& app) { return open_as_archive(app, KIND_ARJ); }
+MenuResult force_zip(AppState& app) { return open_as_archive(app, KIND_ZIP); }
+MenuResult force_lzh(AppState& app) { return open_as_archive(app, KIND_LZH); }
+MenuResult force_arc(AppState& app) { return open_as_archive(app, KIND_ARC); }
+MenuResult force_arj(AppState& app) { return open_as_archive(app, KIND_ARJ); }
 
-int choose_sort_method(AppState& app, int method) {
-    if (app.config.sort_method == method) return 1;
+MenuResult choose_sort_method(AppState& app, int method) {
+    if (app.config.sort_method == method) return MenuResult::Done;
     app.config.sort_method = static_cast<uint16_t>(method);
     app.config_changed = true;
     if (save_config(app) != 0 && app.ui.error_box) app.ui.error_box("Unable to write configuration file");
     app.flags.reload_pending = true;
-    return 1;
+    return MenuResult::Done;
 }
 
 }  // namespace drav

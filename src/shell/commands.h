@@ -1,40 +1,42 @@
 // The shell's own commands, as the menu items run them. Each answers as a
-// menu action does: 1 done (the menus close), 2 nothing done or cancelled.
+// menu action does: Done (the menus close), StayOpen (nothing done or
+// cancelled).
 #pragma once
 
 #include "archives/find_block.h"
+#include "tui/menu.h"
 
 namespace drav {
 
 struct AppState;
 
-int exit_command(AppState& app);
-int quit_command(AppState& app);
-int help_command(AppState& app);
-int drive_command(AppState& app);
+MenuResult exit_command(AppState& app);
+MenuResult quit_command(AppState& app);
+MenuResult help_command(AppState& app);
+MenuResult drive_command(AppState& app);
 // Directory (Alt+Y, Alt+G): picks a directory in the tree window and goes there.
-int directory_command(AppState& app);
+MenuResult directory_command(AppState& app);
 
-int mark_file(AppState& app);
-int unmark_file(AppState& app);
-int toggle_mark(AppState& app);
-int mark_all(AppState& app);
-int wildcard_mark(AppState& app);
-int toggle_verify_mode(AppState& app);
-int show_dos_screen(AppState& app);
+MenuResult mark_file(AppState& app);
+MenuResult unmark_file(AppState& app);
+MenuResult toggle_mark(AppState& app);
+MenuResult mark_all(AppState& app);
+MenuResult wildcard_mark(AppState& app);
+MenuResult toggle_verify_mode(AppState& app);
+MenuResult show_dos_screen(AppState& app);
 
 // The Force items: opens the selected file as an archive of that kind.
-int open_as_archive(AppState& app, ArchiveKind kind);
-int force_zip(AppState& app);
-int force_lzh(AppState& app);
-int force_arc(AppState& app);
-int force_arj(AppState& app);
+MenuResult open_as_archive(AppState& app, ArchiveKind kind);
+MenuResult force_zip(AppState& app);
+MenuResult force_lzh(AppState& app);
+MenuResult force_arc(AppState& app);
+MenuResult force_arj(AppState& app);
 
 // Sort menu item n: sort_method n, saved and reloaded when it changed.
-int choose_sort_method(AppState& app, int method);
+MenuResult choose_sort_method(AppState& app, int method);
 
 // Exchanges the shell's screen and the user's (the terminal's normal
-// screen). 0, or -1 when nothing could be swapped.
-int swap_user_screen(AppState& app);
+// screen). false when nothing could be swapped.
+bool swap_user_screen(AppState& app);
 
 }  // namespace drav

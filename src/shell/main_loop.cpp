@@ -82,9 +82,7 @@ int scroll_bar_click(AppState& app, int x, int y) {
     if (item == l.selected - 1) return KEY_UP;
     if (item == l.selected + 1) return KEY_DOWN;
     if (item == l.selected || item > l.last) return 0;
-    l.selected = item;
-    while (l.top + l.page < l.selected) ++l.top;
-    while (l.selected < l.top) --l.top;
+    scroll_list_select(l, item);
     draw_panel(app);
     return 0;
 }
@@ -127,7 +125,8 @@ void dispatch_key(AppState& app, KeyCode key) {
             return;
         }
     }
-    if (run_menu_bar(*app.tui, app.menus.menu_bar, key) == 0 && app.panel.entry_count() >= 2) quick_search(app, key);
+    if (run_menu_bar(*app.tui, app.menus.menu_bar, key) == MenuResult::NotMine && app.panel.entry_count() >= 2)
+        quick_search(app, key);
 }
 
 ClickOutcome left_button(AppState& app, int x, int y, KeyCode& key) {
@@ -218,7 +217,7 @@ KeyCode wait_for_event(AppState& app) {
     }
 }
 
-int main_loop(AppState& app) {
+LoopEnd main_loop(AppState& app) {
     Tui& t = *app.tui;
     for (;;) {
         prepare_turn(app);
@@ -235,14 +234,14 @@ int main_loop(AppState& app) {
         }
         if (app.flags.find_resume_requested) {
             app.flags.find_resume_requested = false;
-            return 1;
+            return LoopEnd::FindResumed;
         }
         if (app.process.exit_requested) {
             app.platform.set_current_drive(app.process.start_drive);
             app.platform.change_directory(app.process.start_directory);
-            return 0;
+            return LoopEnd::Left;
         }
-        if (app.process.quit_requested) return 0;
+        if (app.process.quit_requested) return LoopEnd::Left;
 
         draw_menu_bar(t, app.menus.menu_bar, false);
         draw_panel_scroll_bar(app);

@@ -4,14 +4,18 @@
 
 #include <vector>
 
-#include "tui/keys.h"
+#include "platform/console.h"
 
 namespace drav {
 
 struct AppState;
 
-// 0 when the user leaves (Exit or Quit), 1 when a suspended find is resumed.
-int main_loop(AppState& app);
+// Why the main loop returned.
+enum class LoopEnd {
+    Left,         // the user chose Exit or Quit
+    FindResumed,  // the user gave Find again while a search was suspended
+};
+LoopEnd main_loop(AppState& app);
 
 // The keys the loop handles itself; every other key goes to the menus.
 struct LoopKey {

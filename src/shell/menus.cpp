@@ -11,25 +11,20 @@ namespace drav {
 
 namespace {
 
-constexpr KeyCode alt(char letter) {
-    // IBM PC scan codes of the letter keys, times 256.
-    constexpr uint8_t scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                                  0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    return static_cast<KeyCode>(scan[letter - 'A'] << 8);
-}
+constexpr KeyCode alt(char letter) { return alt_letter(letter); }
 
 constexpr KeyCode ctrl(char letter) { return ctrl_key(letter); }
 
 // The configuration menu is not built yet; its sort hot keys work already.
-int config_menu(AppState& app) { return function_unavailable(app); }
+MenuResult config_menu(AppState& app) { return function_unavailable(app); }
 
-int sort_none(AppState& app) { return choose_sort_method(app, 0); }
-int sort_name(AppState& app) { return choose_sort_method(app, 1); }
-int sort_extension(AppState& app) { return choose_sort_method(app, 2); }
-int sort_size_small(AppState& app) { return choose_sort_method(app, 3); }
-int sort_size_large(AppState& app) { return choose_sort_method(app, 4); }
-int sort_time_early(AppState& app) { return choose_sort_method(app, 5); }
-int sort_time_late(AppState& app) { return choose_sort_method(app, 6); }
+MenuResult sort_none(AppState& app) { return choose_sort_method(app, 0); }
+MenuResult sort_name(AppState& app) { return choose_sort_method(app, 1); }
+MenuResult sort_extension(AppState& app) { return choose_sort_method(app, 2); }
+MenuResult sort_size_small(AppState& app) { return choose_sort_method(app, 3); }
+MenuResult sort_size_large(AppState& app) { return choose_sort_method(app, 4); }
+MenuResult sort_time_early(AppState& app) { return choose_sort_method(app, 5); }
+MenuResult sort_time_late(AppState& app) { return choose_sort_method(app, 6); }
 
 std::vector<MenuTable> make_tables() {
     using M = ShellMenus;
@@ -103,23 +98,23 @@ std::vector<MenuTable> make_tables() {
 // main menu's hot keys; the main menu itself has no fallback.
 bool falls_back_to_main_menu(Menu ShellMenus::*menu) { return menu != &ShellMenus::main_menu; }
 
-int open_submenu(AppState& app, Menu ShellMenus::*submenu, KeyCode key) {
+MenuResult open_submenu(AppState& app, Menu ShellMenus::*submenu, KeyCode key) {
     Menu& m = app.menus.*submenu;
-    if (!app.tui) return 0;
+    if (!app.tui) return MenuResult::NotMine;
     Tui& t = *app.tui;
     if (key != 0) return run_menu(t, m, key);
     set_menu_colours(t, m);
     MenuFallback fallback;
     if (falls_back_to_main_menu(submenu)) fallback = [&app](KeyCode k) { return main_menu_fallback(app, k); };
-    int r = run_menu(t, m, 0, nullptr, fallback);
-    return r == 1 ? 1 : 2;
+    MenuResult r = run_menu(t, m, 0, nullptr, fallback);
+    return r == MenuResult::Done ? MenuResult::Done : MenuResult::StayOpen;
 }
 
 MenuAction bind(AppState& app, const MenuRow& row) {
     Command command = row.command;
     Menu ShellMenus::*submenu = row.submenu;
-    return [&app, command, submenu](KeyCode key) -> int {
-        if (key != 0) return submenu ? open_submenu(app, submenu, key) : 0;
+    return [&app, command, submenu](KeyCode key) {
+        if (key != 0) return submenu ? open_submenu(app, submenu, key) : MenuResult::NotMine;
         if (command) return command(app);
         if (submenu) return open_submenu(app, submenu, 0);
         return function_unavailable(app);
@@ -150,8 +145,8 @@ void build_menus(AppState& app) {
     }
 }
 
-int main_menu_fallback(AppState& app, KeyCode key) {
-    if (!app.tui || key == 0) return 0;
+MenuResult main_menu_fallback(AppState& app, KeyCode key) {
+    if (!app.tui || key == 0) return MenuResult::NotMine;
     return run_menu(*app.tui, app.menus.main_menu, key);
 }
 

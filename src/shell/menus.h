@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "shell/shell_menus.h"
-#include "tui/keys.h"
+#include "platform/console.h"
+#include "tui/menu.h"
 
 namespace drav {
 
 struct AppState;
 
-using Command = int (*)(AppState& app);
+// A command answers Done (the menus close) or StayOpen (nothing done or
+// cancelled).
+using Command = MenuResult (*)(AppState& app);
 
 // One row of a menu table. An item either runs a command or opens a submenu.
 struct MenuRow {
@@ -42,6 +45,6 @@ const std::vector<MenuTable>& menu_tables();
 void build_menus(AppState& app);
 
 // Keys a pull-down does not use, tried as hot keys of the whole main menu.
-int main_menu_fallback(AppState& app, KeyCode key);
+MenuResult main_menu_fallback(AppState& app, KeyCode key);
 
 }  // namespace drav

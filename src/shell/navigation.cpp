@@ -3,6 +3,7 @@
 #include "archives/wildcard.h"
 #include "fileops/drive_checks.h"
 #include "listing/listing.h"
+#include "platform/ascii.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
@@ -43,21 +44,13 @@ void error(AppState& app, const std::string& text) {
 // Makes the drive current when it is usable; false when it is not.
 bool try_change_drive(AppState& app, char letter) {
     Platform& p = app.platform;
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = ascii_upper(letter);
     if (letter < 'A' || letter > 'Z') return false;
     int drive = letter - 'A';
     if (drive == p.current_drive() && p.drive_exists(drive)) return true;
     if (check_drive(app, drive + 1) != 0 || p.set_current_drive(drive) != DOS_OK) return false;
     app.panel.archive_kind = KIND_DIRECTORY;
     return true;
-}
-
-// Selects the entry at `index` scrolled into view by the least movement.
-void select_and_show(PanelState& panel, int index) {
-    ScrollList& l = panel.panel_list;
-    l.selected = index;
-    while (l.top + l.page < l.selected) ++l.top;
-    while (l.selected < l.top) --l.top;
 }
 
 // Reloads after a change of place, selects the wanted name and repaints.
@@ -71,7 +64,7 @@ void show_new_place(AppState& app, const std::string& wanted) {
             break;
         }
     }
-    select_and_show(panel, found);
+    scroll_list_select(panel.panel_list, found);
     draw_status_lines(app);
     draw_panel(app);
 }
@@ -88,7 +81,7 @@ int change_directory(AppState& app, const std::string& path) {
         return -1;
     }
     if (path.size() >= 2 && path[1] == ':') {
-        char letter = static_cast<char>(path[0] & ~0x20);
+        char letter = ascii_upper(path[0]);
         if (letter >= 'A' && letter <= 'Z') p.set_current_drive(letter - 'A');
     }
     app.panel.archive_kind = KIND_DIRECTORY;
@@ -210,7 +203,7 @@ void quick_search(AppState& app, KeyCode key) {
     int count = panel.entry_count();
     if (key == 0 || key > 0xFF || count == 0 || l.selected < 0 || l.selected >= count) return;
     char wanted = static_cast<char>(key);
-    if (wanted >= 'a' && wanted <= 'z') wanted = static_cast<char>(wanted - 'a' + 'A');
+    wanted = ascii_upper(wanted);
     // Archive members are compared exactly, so lower-case member names are
     // not found by letter. Directory entries on DOS were always upper case;
     // host names keep their case, so there the first letter is compared
@@ -219,7 +212,7 @@ void quick_search(AppState& app, KeyCode key) {
     auto begins_with_key = [&](const std::string& name) {
         if (name.empty()) return false;
         char first = name[0];
-        if (any_case && first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+        if (any_case) first = ascii_upper(first);
         return first == wanted;
     };
     int i = l.selected;
@@ -281,8 +274,8 @@ void reset_saved_position(AppState& app) {
     app.saved_selection.top = 0;
 }
 
-int function_unavailable(AppState& app) {
-    if (!app.tui) return 2;
+MenuResult function_unavailable(AppState& app) {
+    if (!app.tui) return MenuResult::StayOpen;
     Tui& t = *app.tui;
     ScreenWindow w;
     TextState saved = save_text_state(t);
@@ -299,7 +292,7 @@ int function_unavailable(AppState& app) {
         close_window(t, w);
     }
     restore_text_state(t, saved);
-    return 2;
+    return MenuResult::StayOpen;
 }
 
 void run_program(AppState& app, const std::string&) { function_unavailable(app); }

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "tui/keys.h"
+#include "platform/console.h"
+#include "tui/menu.h"
 
 namespace drav {
 
@@ -41,8 +42,8 @@ void remember_selection(AppState& app);
 // Forgets the remembered position: the next reload starts at the top.
 void reset_saved_position(AppState& app);
 
-// Commands whose work is not built yet: " function unavailable". Result 2.
-int function_unavailable(AppState& app);
+// Commands whose work is not built yet: " function unavailable". StayOpen.
+MenuResult function_unavailable(AppState& app);
 // Runs a program file: not built yet.
 void run_program(AppState& app, const std::string& name);
 // Runs the extension command of a file: not built yet.

@@ -163,7 +163,7 @@ void describe_selected(AppState& app) {
     std::string text = get_description(p, path);
     std::string shown = path.size() > 50 ? "..." + path.substr(path.size() - 47) : path;
     std::string prompt = "Describe \"" + utf8_to_cp437(shown, UNSHOWN_CHARACTER) + "\" :";
-    if (input_prompt(*app.tui, prompt, text, DESCRIBE_LENGTH) == KEY_ENTER) set_description(p, path, text);
+    if (input_prompt(*app.tui, prompt, text, DESCRIBE_LENGTH) == PromptResult::Enter) set_description(p, path, text);
 }
 
 // ---- the menu actions --------------------------------------------------------------
@@ -176,46 +176,46 @@ void show_tree(AppState& app, char letter, const std::string& path) {
     app.tui->menu_background_stale = true;
 }
 
-int drive_action(AppState& app) {
+MenuResult drive_action(AppState& app) {
     Tui& t = *app.tui;
     char letter = 0;
     Menu& bar = app.tree.menu;
-    if (select_drive(t, letter, [&t, &bar](KeyCode k) { return run_menu_bar(t, bar, k); }) != 1) return 2;
+    if (!select_drive(t, letter, [&t, &bar](KeyCode k) { return run_menu_bar(t, bar, k); })) return MenuResult::StayOpen;
     set_tree_list_window(app);
-    if (check_drive(app, letter - 'A' + 1) != 0) return 1;  // it has said why
+    if (check_drive(app, letter - 'A' + 1) != 0) return MenuResult::Done;  // it has said why
     std::string current;
     if (app.platform.current_directory(letter - 'A' + 1, current) != DOS_OK) current.clear();
     show_tree(app, letter, current);
-    return 1;
+    return MenuResult::Done;
 }
 
-int make_action(AppState& app) {
+MenuResult make_action(AppState& app) {
     TreeState& tree = app.tree;
     std::optional<std::string> made = make_directory(app, tree_full_path(tree, tree.list.selected));
-    if (!made) return 2;
+    if (!made) return MenuResult::StayOpen;
     char letter = static_cast<char>((*made)[0] & ~0x20);
     tree_invalidate(app, letter);
     set_tree_list_window(app);
     show_tree(app, letter, *made);
-    return 1;
+    return MenuResult::Done;
 }
 
-int reread_action(AppState& app) {
+MenuResult reread_action(AppState& app) {
     TreeState& tree = app.tree;
     char letter = tree.drive();
-    if (letter == 0) return 2;
+    if (letter == 0) return MenuResult::StayOpen;
     std::string path = tree_full_path(tree, tree.list.selected);
     tree_invalidate(app, letter);
     show_tree(app, letter, path);
-    return 1;
+    return MenuResult::Done;
 }
 
-int print_action(AppState& app) {
+MenuResult print_action(AppState& app) {
     Tui& t = *app.tui;
     ScreenWindow w;
     if (open_window(t, 20, 10, 61, 14, w) != 0) {
         if (app.ui.report_out_of_memory) app.ui.report_out_of_memory();
-        return 2;
+        return MenuResult::StayOpen;
     }
     set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
     draw_frame(t, single_frame);
@@ -243,17 +243,17 @@ int print_action(AppState& app) {
     // A printout that never reached the printer is said so, not passed off
     // as done.
     if (!ok) error_box(t, "Error in Printing");
-    return 1;
+    return MenuResult::Done;
 }
 
-int quit_action(AppState& app) {
+MenuResult quit_action(AppState& app) {
     app.process.quit_requested = true;
-    return 1;
+    return MenuResult::Done;
 }
 
-int exit_action(AppState& app) {
+MenuResult exit_action(AppState& app) {
     app.process.exit_requested = true;
-    return 1;
+    return MenuResult::Done;
 }
 
 void build_tree_menu(AppState& app) {
@@ -267,7 +267,7 @@ void build_tree_menu(AppState& app) {
         const char* label;
         char letter;
         const char* help;
-        int (*action)(AppState&);
+        MenuResult (*action)(AppState&);
     };
     static const Row rows[] = {
         {"~Drive", 'D', "change drive", drive_action}, {"Ma~ke", 'K', "make dir", make_action},
@@ -277,7 +277,7 @@ void build_tree_menu(AppState& app) {
     for (const Row& r : rows) {
         auto action = r.action;
         m.items.push_back(MenuItem{r.label, static_cast<KeyCode>(r.letter), alt_letter(r.letter),
-                                   [&app, action](KeyCode key) { return key != 0 ? 0 : action(app); }, r.help});
+                                   [&app, action](KeyCode key) { return key != 0 ? MenuResult::NotMine : action(app); }, r.help});
     }
 }
 
@@ -500,7 +500,7 @@ std::optional<std::string> tree_window(AppState& app, const std::string& start_p
             move_in_list<scroll_list_page_down>(app);
             break;
         default:
-            if (run_menu_bar(t, tree.menu, key) == 0) letter_search(app, key);
+            if (run_menu_bar(t, tree.menu, key) == MenuResult::NotMine) letter_search(app, key);
             break;
         }
     }

@@ -114,7 +114,7 @@ bool show_message(Tui& t, std::string_view title, std::string_view message) {
     return opened;
 }
 
-int ask(Tui& t, std::string_view title, std::string_view message) {
+bool ask(Tui& t, std::string_view title, std::string_view message) {
     std::vector<std::string> rows = wrap_message(std::string(message) + "?", QUESTION_BOX_LIMIT);
     int extra = static_cast<int>(rows.size()) - 1;
     int length = static_cast<int>(widest(rows)) - 1;  // the "?" sits in the right margin, as before
@@ -126,7 +126,7 @@ int ask(Tui& t, std::string_view title, std::string_view message) {
         goto_xy(t, 2, 2 + static_cast<int>(i));
         put_clipped(t, rows[i]);
     }
-    int answer = yes_no_menu(t, 40, 12 + extra, false);
+    bool answer = yes_no_menu(t, 40, 12 + extra, false);
     close_box(t, w, opened);
     return answer;
 }
@@ -144,30 +144,38 @@ void message_box(Tui& t, std::string_view title, std::string_view message) {
     }
 }
 
-int verify_box(Tui& t, std::string_view message) {
-    if (!t.verify_mode) return 1;
+bool verify_box(Tui& t, bool verify_mode, std::string_view message) {
+    if (!verify_mode) return true;
     return ask(t, "Verify", message);
 }
 
-int question_box(Tui& t, std::string_view title, std::string_view message) { return ask(t, title, message); }
+bool question_box(Tui& t, std::string_view title, std::string_view message) { return ask(t, title, message); }
 
-int yes_no_menu(Tui& t, int column, int row, bool default_yes, const MenuFallback& fallback) {
+bool yes_no_menu(Tui& t, int column, int row, bool default_yes, const MenuFallback& fallback) {
     Menu m;
     set_menu_colours(t, m);
     m.column = column;
     m.row = row;
     m.width = 5;
     m.current = default_yes ? 0 : 1;
-    m.items = {
-        {" ~Yes", 'Y', 0, [&t](KeyCode k) { return k == 0 ? (t.yes_no_answer = 1, 1) : 0; }, nullptr},
-        {"  ~No", 'N', 0, [&t](KeyCode k) { return k == 0 ? (t.yes_no_answer = 0, 1) : 0; }, nullptr},
+    // A menu that cannot be shown asks nothing: the answer stays No.
+    bool answer = false;
+    auto answer_with = [&answer](bool yes) {
+        return [&answer, yes](KeyCode k) {
+            if (k != 0) return MenuResult::NotMine;
+            answer = yes;
+            return MenuResult::Done;
+        };
     };
-    int result = run_menu(t, m, 0, nullptr, fallback);
-    if (result == 2) return 0;
-    return t.yes_no_answer;
+    m.items = {
+        {" ~Yes", 'Y', 0, answer_with(true), nullptr},
+        {"  ~No", 'N', 0, answer_with(false), nullptr},
+    };
+    if (run_menu(t, m, 0, nullptr, fallback) == MenuResult::StayOpen) return false;
+    return answer;
 }
 
-int input_prompt(Tui& t, std::string_view title, std::string& buffer, int length, bool masked) {
+PromptResult input_prompt(Tui& t, std::string_view title, std::string& buffer, int length, bool masked) {
     ScreenWindow w;
     bool opened = open_box(t, 38 - length / 2, 10, 42 + length / 2, 12, title, 3, w);
     set_attribute(t, colour(t, COLOUR_WINDOW_HIGHLIGHT));
@@ -175,14 +183,14 @@ int input_prompt(Tui& t, std::string_view title, std::string& buffer, int length
     goto_xy(t, 2, 1);
     std::string source = buffer;
     std::string edited;
-    int result = edit_field(t, &edited, source, length, masked);
-    if (result == 13) buffer = edited;
+    PromptResult result = edit_field(t, &edited, source, length, masked);
+    if (result == PromptResult::Enter) buffer = edited;
     swap_cursor_shape(t, CURSOR_HIDDEN);
     close_box(t, w, opened);
     return result;
 }
 
-int select_drive(Tui& t, char& letter, const MenuFallback& fallback) {
+bool select_drive(Tui& t, char& letter, const MenuFallback& fallback) {
     // The mapped drives, in letter order: on the host an unmapped letter can
     // never be valid, so none is offered.
     std::string letters;
@@ -206,18 +214,18 @@ int select_drive(Tui& t, char& letter, const MenuFallback& fallback) {
     for (char l : letters) {
         m.items.push_back({std::string("   ~") + l + ":", static_cast<KeyCode>(l), 0,
                            [&chosen, &m, &letters](KeyCode k) {
-                               if (k != 0) return 0;
+                               if (k != 0) return MenuResult::NotMine;
                                chosen = letters[static_cast<size_t>(m.current)];
-                               return 1;
+                               return MenuResult::Done;
                            },
                            nullptr});
     }
     size_t at = letters.find(static_cast<char>('A' + current));
     m.current = at == std::string::npos ? 0 : static_cast<int>(at);
     run_menu(t, m, 0, nullptr, fallback);
-    if (chosen == 0) return 2;
+    if (chosen == 0) return false;
     letter = chosen;
-    return 1;
+    return true;
 }
 
 KeyCode wait_key_or_click(Tui& t) {

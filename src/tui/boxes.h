@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tui/line_editor.h"
 #include "tui/menu.h"
 #include "tui/tui.h"
 
@@ -19,17 +20,20 @@ std::string format_message(const char* format, ...) __attribute__((format(printf
 void error_box(Tui& t, std::string_view message);
 // title empty: no title.
 void message_box(Tui& t, std::string_view title, std::string_view message);
-// 1 yes, 0 no; 1 at once, showing nothing, when verify_mode is off.
-int verify_box(Tui& t, std::string_view message);
-int question_box(Tui& t, std::string_view title, std::string_view message);
-// 1 for Yes, 0 for No or Esc.
-int yes_no_menu(Tui& t, int column, int row, bool default_yes, const MenuFallback& fallback = nullptr);
-// Edits buffer (at most length characters) in a centred box: 13 after Enter
-// (buffer holds the new text), 27 after Esc (buffer unchanged). A masked
-// prompt (a password) shows a star for each character typed.
-int input_prompt(Tui& t, std::string_view title, std::string& buffer, int length, bool masked = false);
-// 1 with the chosen drive letter ('A'...) stored, 2 when nothing was chosen.
-int select_drive(Tui& t, char& letter, const MenuFallback& fallback = nullptr);
+// The question titled "Verify": true for yes. Answers yes at once, showing
+// nothing, when verify_mode (the shell's setting) is off.
+bool verify_box(Tui& t, bool verify_mode, std::string_view message);
+// The same question, always asked; title empty: no title.
+bool question_box(Tui& t, std::string_view title, std::string_view message);
+// true for Yes; false for No, Esc, or when the menu cannot be shown.
+bool yes_no_menu(Tui& t, int column, int row, bool default_yes, const MenuFallback& fallback = nullptr);
+// Edits buffer (at most length characters) in a centred box: Enter leaves
+// the new text in buffer, Esc leaves it unchanged. A masked prompt (a
+// password) shows a star for each character typed.
+PromptResult input_prompt(Tui& t, std::string_view title, std::string& buffer, int length, bool masked = false);
+// true with the chosen drive letter ('A'...) stored; false when nothing was
+// chosen.
+bool select_drive(Tui& t, char& letter, const MenuFallback& fallback = nullptr);
 // Waits for a key or a mouse-button press and takes it: the key, or 0 for a press.
 KeyCode wait_key_or_click(Tui& t);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace drav {
 
 namespace {
@@ -76,8 +78,7 @@ KeyCode read_raw_key(Tui& t) {
 
 KeyCode read_key(Tui& t) {
     KeyCode k = read_raw_key(t);
-    if (k >= 'a' && k <= 'z') k = static_cast<KeyCode>(k - 'a' + 'A');
-    return k;
+    return k < 0x80 ? static_cast<KeyCode>(ascii_upper(static_cast<char>(k))) : k;
 }
 
 bool key_waiting(Tui& t) {

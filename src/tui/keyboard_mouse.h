@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "tui/keys.h"
+#include "platform/console.h"
 #include "tui/tui.h"
 
 namespace drav {

@@ -38,8 +38,8 @@ std::string source_text(std::string_view source, int length) {
 
 }  // namespace
 
-int edit_field(Tui& t, std::string* buffer, std::string_view source, int length, bool masked) {
-    if (buffer == nullptr) return -1;
+PromptResult edit_field(Tui& t, std::string* buffer, std::string_view source, int length, bool masked) {
+    if (buffer == nullptr) return PromptResult::NoBuffer;
     if (length < 1) length = 1;
     int column = t.text.cursor_column, row = t.text.cursor_row;
     uint16_t shape = cursor_shape(t);
@@ -64,13 +64,13 @@ int edit_field(Tui& t, std::string* buffer, std::string_view source, int length,
             while (end > 0 && static_cast<unsigned char>(f.text[end - 1]) == FIELD_FILL) --end;
             *buffer = f.text.substr(0, end);
             set_cursor_shape(t, shape);
-            return 13;
+            return PromptResult::Enter;
         }
         case KEY_ESC:
             *buffer = source_text(source, length);
             write_field(t, column, row, *buffer, masked);
             set_cursor_shape(t, shape);
-            return 27;
+            return PromptResult::Esc;
         case KEY_HOME:
             f.pos = 0;
             break;

@@ -54,22 +54,22 @@ void draw_item(Tui& t, Menu& m, int index, bool highlighted, const DrawItemFn& d
 
 // The hot-key search: first the item owning the key, then every action
 // offered the key (submenus pass it on).
-int hot_key_search(Menu& m, KeyCode key) {
+MenuResult hot_key_search(Menu& m, KeyCode key) {
     for (int i = 0; i < item_count(m); ++i) {
         if (m.items[i].hot_key == key) {
             m.current = i;
             if (m.items[i].action) m.items[i].action(0);
-            return 1;
+            return MenuResult::Done;
         }
     }
     for (int i = 0; i < item_count(m); ++i) {
         if (!m.items[i].action) continue;
-        if (m.items[i].action(key) != 0) {
+        if (m.items[i].action(key) != MenuResult::NotMine) {
             m.current = i;
-            return 1;
+            return MenuResult::Done;
         }
     }
-    return 0;
+    return MenuResult::NotMine;
 }
 
 bool on_item(const Menu& m, int x, int y, int& index) {
@@ -84,20 +84,20 @@ void show_item_help(Tui& t, const Menu& m) {
 
 }  // namespace
 
-int invoke_item(Tui& t, Menu& m, int index) {
-    if (index < 0 || index >= item_count(m)) return 0;
+MenuResult invoke_item(Tui& t, Menu& m, int index) {
+    if (index < 0 || index >= item_count(m)) return MenuResult::NotMine;
     MenuItem& item = m.items[index];
     if (item.action) {
         TextState s = save_text_state(t);
         full_screen_window(t);
         mouse_hide(t);
-        int r = item.action(0);
+        MenuResult r = item.action(0);
         restore_text_state(t, s);
         return r;
     }
     mouse_hide(t);
     ScreenWindow w;
-    if (open_window(t, m.column, m.row, m.column + 25, m.row + 2, w) != 0) return -1;
+    if (open_window(t, m.column, m.row, m.column + 25, m.row + 2, w) != 0) return MenuResult::NoWindow;
     set_attribute(t, m.border);
     draw_frame(t, double_frame);
     set_attribute(t, m.normal);
@@ -106,17 +106,17 @@ int invoke_item(Tui& t, Menu& m, int index) {
     wait_key_or_click(t);
     unframe_window(t);
     close_window(t, w);
-    return 2;
+    return MenuResult::StayOpen;
 }
 
-int run_menu(Tui& t, Menu& m, KeyCode key, const DrawItemFn& draw, const MenuFallback& fallback) {
+MenuResult run_menu(Tui& t, Menu& m, KeyCode key, const DrawItemFn& draw, const MenuFallback& fallback) {
     if (key != 0) return hot_key_search(m, key);
     int count = item_count(m);
     if (m.current < 0 || m.current >= count) m.current = 0;
 
     mouse_hide(t);
     ScreenWindow w;
-    if (open_window(t, m.column, m.row, m.column + m.width + 2, m.row + count + 1, w) != 0) return -1;
+    if (open_window(t, m.column, m.row, m.column + m.width + 2, m.row + count + 1, w) != 0) return MenuResult::NoWindow;
     set_attribute(t, m.border);
     draw_frame(t, single_frame);
     if (!m.title.empty()) draw_title(t, m.title, single_frame, 2);
@@ -125,14 +125,14 @@ int run_menu(Tui& t, Menu& m, KeyCode key, const DrawItemFn& draw, const MenuFal
     mouse_flush(t);
     for (int i = 0; i < count; ++i) draw_item(t, m, i, false, draw);
 
-    int result = 0;
-    while (result == 0) {
+    MenuResult result = MenuResult::NotMine;
+    while (result == MenuResult::NotMine) {
         mouse_flush(t);
         draw_item(t, m, m.current, true, draw);
         mouse_show(t);
 
         KeyCode k = 0;
-        int clicked = 0;  // the invocation's answer after a left click on an item
+        MenuResult clicked = MenuResult::NotMine;  // the invocation's answer after a left click on an item
         for (;;) {
             int x = 0, y = 0, index = 0;
             if (key_waiting(t)) {
@@ -166,12 +166,12 @@ int run_menu(Tui& t, Menu& m, KeyCode key, const DrawItemFn& draw, const MenuFal
         mouse_hide(t);
         if (!t.menu_background_stale) draw_item(t, m, m.current, false, draw);
 
-        if (clicked == 1) {
-            result = 1;
+        if (clicked == MenuResult::Done) {
+            result = MenuResult::Done;
         } else if (k == KEY_ESC) {
-            result = 2;
+            result = MenuResult::StayOpen;
         } else if (k == KEY_ENTER) {
-            if (invoke_item(t, m, m.current) == 1) result = 1;
+            if (invoke_item(t, m, m.current) == MenuResult::Done) result = MenuResult::Done;
         } else if (k == KEY_DOWN) {
             m.current = m.current + 1 < count ? m.current + 1 : 0;
             continue;
@@ -187,11 +187,11 @@ int run_menu(Tui& t, Menu& m, KeyCode key, const DrawItemFn& draw, const MenuFal
             for (int i = 0; i < count; ++i) {
                 if (m.items[i].letter_key != k) continue;
                 m.current = i;
-                if (invoke_item(t, m, i) != 0) result = 1;
+                if (invoke_item(t, m, i) != MenuResult::NotMine) result = MenuResult::Done;
             }
         }
-        if (result == 0 && k != 0) result = hot_key_search(m, k);
-        if (result == 0 && k != 0 && fallback) result = fallback(k);
+        if (result == MenuResult::NotMine && k != 0) result = hot_key_search(m, k);
+        if (result == MenuResult::NotMine && k != 0 && fallback) result = fallback(k);
     }
 
     if (t.menu_background_stale) {
@@ -248,19 +248,19 @@ bool menu_bar_help_click(Tui& t, Menu& m, int x, int y) {
     return true;
 }
 
-int run_menu_bar(Tui& t, Menu& m, KeyCode key) {
+MenuResult run_menu_bar(Tui& t, Menu& m, KeyCode key) {
     if (key != 0) return hot_key_search(m, key);
     int count = item_count(m);
     if (m.current < 0 || m.current >= count) m.current = 0;
     draw_menu_bar(t, m, true);
-    int result = 0;
-    while (result == 0) {
+    MenuResult result = MenuResult::NotMine;
+    while (result == MenuResult::NotMine) {
         mouse_flush(t);
         draw_menu_bar(t, m, true);
         mouse_show(t);
 
         KeyCode k = 0;
-        int clicked = 0;
+        MenuResult clicked = MenuResult::NotMine;
         for (;;) {
             int x = 0, y = 0;
             if (key_waiting(t)) {
@@ -286,14 +286,14 @@ int run_menu_bar(Tui& t, Menu& m, KeyCode key) {
         mouse_hide(t);
         if (!t.menu_background_stale) draw_menu_bar(t, m, true);
 
-        if (clicked == 1) {
-            result = 1;
+        if (clicked == MenuResult::Done) {
+            result = MenuResult::Done;
         } else if (k == KEY_ESC) {
-            result = 2;
+            result = MenuResult::StayOpen;
         } else if (k == KEY_ENTER) {
-            if (invoke_item(t, m, m.current) == 1) result = 1;
+            if (invoke_item(t, m, m.current) == MenuResult::Done) result = MenuResult::Done;
         } else if (k == KEY_SPACE) {
-            if (invoke_item(t, m, m.current) != 0) result = 1;
+            if (invoke_item(t, m, m.current) != MenuResult::NotMine) result = MenuResult::Done;
         } else if (k == KEY_RIGHT) {
             m.current = m.current + 1 < count ? m.current + 1 : 0;
             continue;
@@ -308,10 +308,10 @@ int run_menu_bar(Tui& t, Menu& m, KeyCode key) {
             for (int i = 0; i < count; ++i) {
                 if (m.items[i].letter_key != k && m.items[i].hot_key != k) continue;
                 m.current = i;
-                if (invoke_item(t, m, i) != 0) result = 1;
+                if (invoke_item(t, m, i) != MenuResult::NotMine) result = MenuResult::Done;
             }
         }
-        if (result == 0 && k != 0) result = hot_key_search(m, k);
+        if (result == MenuResult::NotMine && k != 0) result = hot_key_search(m, k);
     }
     draw_menu_bar(t, m, false);
     return result;

@@ -1,8 +1,7 @@
 // The menu engine: a bar on the top row, pull-downs and small pick lists,
-// all described by tables. An item's action answers 0 (not mine), 1 (done,
-// the menus close) or 2 (stay open). Called with 0 it carries out the
-// command; called with a KeyCode it may pass the key on to a submenu's
-// hot-key search and answer what that search answered.
+// all described by tables. An item's action answers a MenuResult. Called
+// with 0 it carries out the command; called with a KeyCode it may pass the
+// key on to a submenu's hot-key search and answer what that search answered.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +9,26 @@
 #include <string>
 #include <vector>
 
-#include "tui/keys.h"
+#include "platform/console.h"
 #include "tui/scroll_list.h"
 #include "tui/tui.h"
 
 namespace drav {
 
-using MenuAction = std::function<int(KeyCode key)>;
-// Keys a pull-down did not use; a non-zero answer closes it with that answer.
-using MenuFallback = std::function<int(KeyCode key)>;
+// What a menu item's action (every command), a menu run or a hot-key search
+// answers.
+enum class MenuResult {
+    NotMine,   // the key is not this item's: the search goes on
+    Done,      // the command ran: the menus close
+    StayOpen,  // nothing done or cancelled: the menu that ran it stays open
+               // (a pull-down closed by Esc or a click outside answers this)
+    NoWindow,  // the menu's window could not be opened
+};
+
+using MenuAction = std::function<MenuResult(KeyCode key)>;
+// Keys a pull-down did not use; an answer other than NotMine closes it with
+// that answer.
+using MenuFallback = std::function<MenuResult(KeyCode key)>;
 
 struct MenuItem {
     std::string label;      // with "~" before each hot character
@@ -44,13 +54,16 @@ void set_menu_colours(const Tui& t, Menu& m);
 // The number of columns a label takes ("~" takes none).
 int label_width(const std::string& label);
 
-// key 0: runs the pull-down; 1 command done, 2 closed by Esc or a click
-// outside, a fallback's answer, or -1 when its window cannot be opened.
-// key != 0: the hot-key search; 1 handled, else 0.
-int run_menu(Tui& t, Menu& m, KeyCode key, const DrawItemFn& draw = nullptr, const MenuFallback& fallback = nullptr);
-int run_menu_bar(Tui& t, Menu& m, KeyCode key);
+// key 0: runs the pull-down; Done when a command ran, StayOpen when closed
+// by Esc or a click outside, a fallback's answer, or NoWindow.
+// key != 0: the hot-key search; Done when handled, else NotMine.
+MenuResult run_menu(Tui& t, Menu& m, KeyCode key, const DrawItemFn& draw = nullptr,
+                    const MenuFallback& fallback = nullptr);
+MenuResult run_menu_bar(Tui& t, Menu& m, KeyCode key);
 void draw_menu_bar(Tui& t, Menu& m, bool active);
-int invoke_item(Tui& t, Menu& m, int index);
+// Runs item index: its action's answer; an item without an action shows
+// " function unavailable" and answers StayOpen (NoWindow when it cannot).
+MenuResult invoke_item(Tui& t, Menu& m, int index);
 // Mouse positions in virtual pixels.
 bool menu_bar_click(Tui& t, Menu& m, int x, int y);
 bool menu_bar_help_click(Tui& t, Menu& m, int x, int y);

@@ -82,6 +82,12 @@ void scroll_list_page_down(Tui& t, ScrollList& l) {
     scroll_list_redraw(t, l);
 }
 
+void scroll_list_select(ScrollList& l, int index) {
+    l.selected = index;
+    if (l.selected > l.top + l.page) l.top = l.selected;
+    if (l.selected < l.top) l.top = l.selected;
+}
+
 void scroll_list_home(Tui& t, ScrollList& l) {
     if (l.last < 0) return;
     l.top = 0;

@@ -61,9 +61,7 @@ struct Tui {
     bool insert_lock = false;   // the keyboard's Insert toggle
     bool abort_requested = false;  // Ctrl+Break seen
 
-    bool verify_mode = true;
     bool block_cursor = false;  // the field editor's block-cursor flag
-    int yes_no_answer = 0;      // the answer of the last yes/no question
     bool menu_background_stale = false;
     bool screen_resized = false;  // the terminal's rows changed; the shell re-lays its screen
     int drive_menu_row = 4;     // moves to row 1 for good when many drives are offered

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "archives/member_fields.h"
+#include "platform/cp437.h"
 #include "platform/dos_types.h"
 
 namespace drav {
@@ -50,7 +51,7 @@ TEST(MemberFields, StoredTextAndFields) {
     EXPECT_EQ(stored_text_to_utf8("caf\x82", false), "caf\xc3\xa9");         // CP437 é
     EXPECT_EQ(stored_text_to_utf8("caf\xc3\xa9", true), "caf\xc3\xa9");      // host UTF-8
     EXPECT_EQ(stored_text_to_utf8("caf\x82", true), "caf\xc3\xa9");          // not UTF-8: CP437
-    EXPECT_EQ(first_chars("\xc3\xa9\xc3\xa9\xc3\xa9", 2), "\xc3\xa9\xc3\xa9");
+    EXPECT_EQ(cut_utf8("\xc3\xa9\xc3\xa9\xc3\xa9", 2), "\xc3\xa9\xc3\xa9");
     char field[14];
     copy_field(field, sizeof field, "ABCDEFGHIJKLMNOP", 13);
     EXPECT_STREQ(field, "ABCDEFGHIJKLM");

@@ -66,7 +66,7 @@ TEST_F(FileopsTest, OverwriteQuestionsFollowTheTimeStamps) {
             drives.write_file("c/DEST/A.TXT", "old");
             set_mtime(drives.host("c/DEST/A.TXT"), JAN_2024 + c.target_offset);
         }
-        tui().verify_mode = c.verify;
+        state().verify_mode = c.verify;
         if (c.answer) script({c.answer});
         int rc = copy_file(state(), "A.TXT", "C:\\DEST\\");
         EXPECT_EQ(rc, c.copied ? 0 : -1);
@@ -145,7 +145,7 @@ TEST_F(FileopsTest, CopyFailuresChangeNothing) {
         {"a FIFO is no file to copy", "PIPE", "D:\\", "Unable to copy PIPE: not a regular file"},
     };
     begin();
-    tui().verify_mode = false;  // overwrite without asking: only the refusals stop it
+    state().verify_mode = false;  // overwrite without asking: only the refusals stop it
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
         forget();

@@ -86,7 +86,7 @@ TEST_F(FileopsTest, RemoveTreeAsksThreeQuestionsForAFullTree) {
         drives.write_file("c/OLD/ONE/B.TXT", "b");
         drives.write_file("c/OLD/ONE/TWO/.c", "c");
         drives.make_dir("c/OLD/EMPTY");
-        tui().verify_mode = c.verify;
+        state().verify_mode = c.verify;
         EXPECT_EQ(count_tree_files(state(), "OLD"), 3);
         script(c.answers);
         EXPECT_EQ(remove_tree(state(), "OLD"), c.result);

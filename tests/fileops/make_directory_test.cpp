@@ -55,7 +55,7 @@ TEST_F(FileopsTest, MakeDirectoryCommandSelectsTheNewDirectory) {
 TEST_F(FileopsTest, MakeDirectoryDoesNothingInsideAnArchive) {
     begin();
     state().panel.archive_kind = KIND_ZIP;
-    EXPECT_EQ(make_directory_command(state()), 2);
+    EXPECT_EQ(make_directory_command(state()), MenuResult::StayOpen);
     EXPECT_TRUE(rows_seen.empty() || !shown("Call new directory what?"));
 }
 

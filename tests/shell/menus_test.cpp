@@ -143,7 +143,7 @@ TEST_F(ShellTest, EveryHotKeyReachesItsItemFromThePanel) {
             std::string label = item.label;
             item.action = [&reached, label](KeyCode k) {
                 if (k == 0) reached.push_back({0, label});
-                return k == 0 ? 1 : 0;
+                return k == 0 ? MenuResult::Done : MenuResult::NotMine;
             };
         }
     }
@@ -221,11 +221,11 @@ TEST_F(ShellTest, MarkKeysMoveOnAndSkipDirectories) {
 
 TEST_F(ShellTest, VerifyModeToggles) {
     start();
-    EXPECT_TRUE(tui().verify_mode);
+    EXPECT_TRUE(state().verify_mode);
     key(alt_letter('T'));
-    EXPECT_FALSE(tui().verify_mode);
+    EXPECT_FALSE(state().verify_mode);
     key(alt_letter('T'));
-    EXPECT_TRUE(tui().verify_mode);
+    EXPECT_TRUE(state().verify_mode);
 }
 
 TEST_F(ShellTest, DosScreenIsShownUntilAKey) {
@@ -268,11 +268,11 @@ TEST_F(ShellTest, ForceAndOtherArchiveCommandsDoNothingInsideAnArchive) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     start();
     ASSERT_EQ(select_by_name(state().panel, "DATA.ZIP"), 1);
-    EXPECT_EQ(open_as_archive(state(), KIND_ZIP), 1);
+    EXPECT_EQ(open_as_archive(state(), KIND_ZIP), MenuResult::Done);
     EXPECT_EQ(state().panel.archive_path, "C:\\DATA.ZIP");
     keys({});
     ASSERT_EQ(state().panel.archive_kind, KIND_ZIP);
-    EXPECT_EQ(open_as_archive(state(), KIND_LZH), 2);
+    EXPECT_EQ(open_as_archive(state(), KIND_LZH), MenuResult::StayOpen);
     EXPECT_EQ(state().panel.archive_kind, KIND_ZIP);
     EXPECT_FALSE(state().flags.reload_pending);
 }

@@ -92,7 +92,7 @@ TEST_F(MouseTest, BelowTheLastEntryNothingIsSelected) {
 
 TEST_F(MouseTest, DoubleClickOnTheSizeReachesDelete) {
     int deletes = 0;
-    state().menus.main_menu.items[8].action = [&deletes](KeyCode k) { return k == 0 ? (++deletes, 1) : 0; };
+    state().menus.main_menu.items[8].action = [&deletes](KeyCode k) { return k == 0 ? (++deletes, MenuResult::Done) : MenuResult::NotMine; };
     int r = row_of("MORE.TXT");
     console.push_delay(50);  // after the turn's mouse flush
     console.push_press(0, 19, r - 1);
@@ -108,7 +108,7 @@ TEST_F(MouseTest, DoubleClickOnTheSizeReachesDelete) {
 
 TEST_F(MouseTest, MenuBarClickRunsTheItemAndMiddleButtonOpensTheBar) {
     int runs = 0;
-    state().menus.menu_bar.items[1].action = [&runs](KeyCode k) { return k == 0 ? (++runs, 1) : 0; };  // Drive
+    state().menus.menu_bar.items[1].action = [&runs](KeyCode k) { return k == 0 ? (++runs, MenuResult::Done) : MenuResult::NotMine; };  // Drive
     int drive_column = 15 + label_width("Director~y") + 2;
     console.push_delay(50);
     console.push_click(0, drive_column - 1, 0);

@@ -54,7 +54,7 @@ TEST_F(ShellTest, AltGWorksAsAltY) {
     int runs = 0;
     state().menus.menu_bar.items[0].action = [&runs](KeyCode k) {
         if (k == 0) ++runs;
-        return k == 0 ? 1 : 0;
+        return k == 0 ? MenuResult::Done : MenuResult::NotMine;
     };
     keys({0x2200, 0x1500});
     EXPECT_EQ(runs, 2);
@@ -247,7 +247,7 @@ TEST_F(ShellTest, EnterOnProgramsAndOtherFilesReachesTheirCommands) {
         console.push_key(KEY_ENTER);
         console.push_key(KEY_ESC);  // closes the box
         int views = 0;
-        state().menus.main_menu.items[0].action = [&views](KeyCode k) { return k == 0 ? (++views, 1) : 0; };
+        state().menus.main_menu.items[0].action = [&views](KeyCode k) { return k == 0 ? (++views, MenuResult::Done) : MenuResult::NotMine; };
         keys({});
         EXPECT_EQ(views, 0) << name;
         EXPECT_TRUE(state().flags.reload_pending == false) << name;  // reloaded at the next turn
@@ -255,7 +255,7 @@ TEST_F(ShellTest, EnterOnProgramsAndOtherFilesReachesTheirCommands) {
     }
     // A plain file is viewed (Alt+V).
     int views = 0;
-    state().menus.main_menu.items[0].action = [&views](KeyCode k) { return k == 0 ? (++views, 1) : 0; };
+    state().menus.main_menu.items[0].action = [&views](KeyCode k) { return k == 0 ? (++views, MenuResult::Done) : MenuResult::NotMine; };
     ASSERT_EQ(select_by_name(state().panel, "README.TXT"), 1);
     key(KEY_ENTER);
     EXPECT_EQ(views, 1);

@@ -17,7 +17,7 @@
 #include "shell/startup.h"
 #include "support/temp_drives.h"
 #include "tui/keyboard_mouse.h"
-#include "tui/keys.h"
+#include "platform/console.h"
 
 namespace drav::test {
 

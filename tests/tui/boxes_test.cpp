@@ -87,7 +87,7 @@ TEST_F(BoxesTest, LongMessagesWrapAndUtf8BecomesCells) {
     // A question wraps the same way, its Yes/No menu below the last row.
     console.push_delay(10);
     console.push_key('y');
-    EXPECT_EQ(verify_box(tui, "Delete " + std::string(70, 'n') + " and " + std::string(20, 'm')), 1);
+    EXPECT_EQ(verify_box(tui, true, "Delete " + std::string(70, 'n') + " and " + std::string(20, 'm')), 1);
     EXPECT_EQ(console.screen().cells, cells);
 }
 
@@ -107,7 +107,7 @@ TEST_F(BoxesTest, OverlongMessagesAreCutToKeepTheBoxOnScreen) {
 
     console.push_delay(10);
     console.push_key('Y');
-    EXPECT_EQ(verify_box(tui, std::string(120, 'q')), 1);  // cut to 75: columns 1 to 79
+    EXPECT_EQ(verify_box(tui, true, std::string(120, 'q')), 1);  // cut to 75: columns 1 to 79
     EXPECT_EQ(seen_left, "\xDA\xB4");
     EXPECT_EQ(console.screen().cells, cells);
 }
@@ -139,10 +139,9 @@ TEST_F(BoxesTest, VerifyBoxAnswers) {
         {true, {KEY_UP, KEY_ENTER}, 1},  // up from No is Yes
     };
     for (const Case& c : cases) {
-        tui.verify_mode = c.verify_mode;
         auto cells = console.screen().cells;
         for (KeyCode k : c.keys) console.push_key(k);
-        EXPECT_EQ(verify_box(tui, "Delete FOO.TXT"), c.answer);
+        EXPECT_EQ(verify_box(tui, c.verify_mode, "Delete FOO.TXT"), c.answer);
         EXPECT_TRUE(console.script_done());
         EXPECT_EQ(console.screen().cells, cells);
     }
@@ -180,12 +179,12 @@ TEST_F(BoxesTest, InputPromptKeepsTheBufferOnEscAndTrimsOnEnter) {
     std::string buffer = "OLD";
     console.push_text("x");
     console.push_key(KEY_ESC);
-    EXPECT_EQ(input_prompt(tui, "mark what?", buffer, 14), 27);
+    EXPECT_EQ(input_prompt(tui, "mark what?", buffer, 14), PromptResult::Esc);
     EXPECT_EQ(buffer, "OLD");
 
     console.push_text("ab");
     console.push_key(KEY_ENTER);
-    EXPECT_EQ(input_prompt(tui, "mark what?", buffer, 14), 13);
+    EXPECT_EQ(input_prompt(tui, "mark what?", buffer, 14), PromptResult::Enter);
     EXPECT_EQ(buffer, "OLDab");
     EXPECT_EQ(console.screen().cursor_shape, CURSOR_HIDDEN);
 }
@@ -227,7 +226,7 @@ TEST_F(SelectDriveTest, OffersTheMappedDrivesOnlyAtRowFour) {
     console.push_delay(10);
     console.push_key('e');
     char letter = 0;
-    EXPECT_EQ(select_drive(tui, letter), 1);
+    EXPECT_TRUE(select_drive(tui, letter));
     EXPECT_EQ(letter, 'E');
     EXPECT_EQ(title, "\xDA\xB4" "drive\xC3\xC4");
     EXPECT_EQ(items, "   C: |   E: ");
@@ -240,20 +239,20 @@ TEST_F(SelectDriveTest, DefaultTableOffersCAndZ) {
     use_drives({2, 25});
     struct Case {
         std::vector<KeyCode> keys;
-        int result;
+        bool chosen;
         char letter;
     };
     const Case cases[] = {
-        {{'z'}, 1, 'Z'},
-        {{'A', 'W', KEY_ESC}, 2, 0},            // not offered
-        {{KEY_DOWN, KEY_ENTER}, 1, 0},          // from the current drive to the other one
+        {{'z'}, true, 'Z'},
+        {{'A', 'W', KEY_ESC}, false, 0},            // not offered
+        {{KEY_DOWN, KEY_ENTER}, true, 0},          // from the current drive to the other one
     };
     for (const Case& c : cases) {
         for (KeyCode k : c.keys) console.push_key(k);
         char letter = 0;
-        EXPECT_EQ(select_drive(tui, letter), c.result);
+        EXPECT_EQ(select_drive(tui, letter), c.chosen);
         if (c.letter != 0) EXPECT_EQ(letter, c.letter);
-        if (c.result == 1) EXPECT_TRUE(letter == 'C' || letter == 'Z') << letter;
+        if (c.chosen) EXPECT_TRUE(letter == 'C' || letter == 'Z') << letter;
     }
     EXPECT_EQ(tui.drive_menu_row, 4);
 }
@@ -264,10 +263,10 @@ TEST_F(SelectDriveTest, ManyDrivesMoveTheMenuUp) {
     use_drives(many);
     console.push_key(KEY_ESC);
     char letter = 0;
-    EXPECT_EQ(select_drive(tui, letter), 2);
+    EXPECT_FALSE(select_drive(tui, letter));
     EXPECT_EQ(tui.drive_menu_row, 1);
     console.push_key('T');
-    EXPECT_EQ(select_drive(tui, letter), 1);
+    EXPECT_TRUE(select_drive(tui, letter));
     EXPECT_EQ(letter, 'T');
 }
 

@@ -47,7 +47,7 @@ TEST_F(LineEditorTest, KeyTable) {
         for (KeyCode k : c.keys) console.push_key(k);
         console.push_key(KEY_ENTER);
         std::string buffer = "junk";
-        EXPECT_EQ(edit_field(tui, &buffer, c.source, c.length), 13);
+        EXPECT_EQ(edit_field(tui, &buffer, c.source, c.length), PromptResult::Enter);
         EXPECT_EQ(buffer, c.result);
         EXPECT_TRUE(console.script_done());
     }
@@ -58,11 +58,11 @@ TEST_F(LineEditorTest, EscGivesBackTheSource) {
     console.push_text("zz");
     console.push_key(KEY_ESC);
     std::string buffer;
-    EXPECT_EQ(edit_field(tui, &buffer, "abcdefgh", 6), 27);
+    EXPECT_EQ(edit_field(tui, &buffer, "abcdefgh", 6), PromptResult::Esc);
     EXPECT_EQ(buffer, "abcdef");
 }
 
-TEST_F(LineEditorTest, NoBuffer) { EXPECT_EQ(edit_field(tui, nullptr, "x", 5), -1); }
+TEST_F(LineEditorTest, NoBuffer) { EXPECT_EQ(edit_field(tui, nullptr, "x", 5), PromptResult::NoBuffer); }
 
 TEST_F(LineEditorTest, ShowsFillAndPutsTheCursorOnTheFirstFill) {
     set_window(tui, 10, 5, 60, 5);

@@ -12,26 +12,26 @@ namespace {
 class MenuTest : public TuiTest {
 protected:
     // A pull-down at (20, 5): items A, B (both letter J), C without action,
-    // D with hot key Alt+K, E returning 2.
+    // D with hot key Alt+K, E answering StayOpen.
     MenuTest() {
         m.title = "test";
         m.column = 20;
         m.row = 5;
         m.width = 12;
         set_menu_colours(tui, m);
-        auto record = [this](const char* name, int answer) {
+        auto record = [this](const char* name, MenuResult answer) {
             return [this, name, answer](KeyCode k) {
-                if (k != 0) return 0;
+                if (k != 0) return MenuResult::NotMine;
                 log += name;
                 return answer;
             };
         };
         m.items = {
-            {" ~Alpha", 'J', 0, record("A", 1), "alpha"},
-            {" ~Beta", 'J', 0, record("B", 1), nullptr},
+            {" ~Alpha", 'J', 0, record("A", MenuResult::Done), "alpha"},
+            {" ~Beta", 'J', 0, record("B", MenuResult::Done), nullptr},
             {" ~Charlie", 'C', 0, nullptr, nullptr},
-            {" ~Delta  ~@~K", 'D', alt_letter('K'), record("D", 1), nullptr},
-            {" ~Echo", 'E', 0, record("E", 2), nullptr},
+            {" ~Delta  ~@~K", 'D', alt_letter('K'), record("D", MenuResult::Done), nullptr},
+            {" ~Echo", 'E', 0, record("E", MenuResult::StayOpen), nullptr},
         };
     }
     Menu m;
@@ -42,7 +42,7 @@ TEST_F(MenuTest, UpAndDownWrap) {
     m.current = 0;
     console.push_key(KEY_UP);  // to the last
     console.push_key(KEY_ESC);
-    EXPECT_EQ(run_menu(tui, m, 0), 2);
+    EXPECT_EQ(run_menu(tui, m, 0), MenuResult::StayOpen);
     EXPECT_EQ(m.current, 4);
 
     console.push_key(KEY_DOWN);  // from the last to the first
@@ -53,7 +53,7 @@ TEST_F(MenuTest, UpAndDownWrap) {
 
 TEST_F(MenuTest, ALetterSharedByTwoItemsRunsBothInOrder) {
     console.push_key('j');
-    EXPECT_EQ(run_menu(tui, m, 0), 1);
+    EXPECT_EQ(run_menu(tui, m, 0), MenuResult::Done);
     EXPECT_EQ(log, "AB");
     EXPECT_EQ(m.current, 1);
 }
@@ -63,34 +63,34 @@ TEST_F(MenuTest, EnterOnAnActionAnsweringTwoStaysOpenButItsLetterCloses) {
     console.push_key(KEY_ENTER);
     console.push_key(KEY_ENTER);
     console.push_key(KEY_ESC);
-    EXPECT_EQ(run_menu(tui, m, 0), 2);
+    EXPECT_EQ(run_menu(tui, m, 0), MenuResult::StayOpen);
     EXPECT_EQ(log, "EE");
     EXPECT_EQ(m.current, 4);
 
     log.clear();
     console.push_key('E');
-    EXPECT_EQ(run_menu(tui, m, 0), 1);
+    EXPECT_EQ(run_menu(tui, m, 0), MenuResult::Done);
     EXPECT_EQ(log, "E");
 }
 
 TEST_F(MenuTest, HotKeysAreFoundInTheMenuInSubmenusAndThroughTheFallback) {
     // The item's own hot key, inside the open pull-down.
     console.push_key(alt_letter('K'));
-    EXPECT_EQ(run_menu(tui, m, 0), 1);
+    EXPECT_EQ(run_menu(tui, m, 0), MenuResult::Done);
     EXPECT_EQ(log, "D");
 
     // A submenu item passes keys on to its own hot-key search.
     Menu sub;
-    sub.items = {{" ~Xray  ~^~X", 'X', ctrl_key('X'), [this](KeyCode k) { return k == 0 ? (log += "X", 1) : 0; }, nullptr}};
+    sub.items = {{" ~Xray  ~^~X", 'X', ctrl_key('X'), [this](KeyCode k) { return k == 0 ? (log += "X", MenuResult::Done) : MenuResult::NotMine; }, nullptr}};
     Menu top;
     top.column = 1;
     top.row = 2;
     top.width = 10;
     top.items = {{" ~Sub", 'S', 0, [&](KeyCode k) { return run_menu(tui, sub, k); }, nullptr}};
     log.clear();
-    EXPECT_EQ(run_menu(tui, top, ctrl_key('X')), 1);
+    EXPECT_EQ(run_menu(tui, top, ctrl_key('X')), MenuResult::Done);
     EXPECT_EQ(log, "X");
-    EXPECT_EQ(run_menu(tui, top, ctrl_key('Y')), 0);
+    EXPECT_EQ(run_menu(tui, top, ctrl_key('Y')), MenuResult::NotMine);
 
     // A key no item owns goes to the fallback, which closes the menu with its answer.
     log.clear();
@@ -98,9 +98,9 @@ TEST_F(MenuTest, HotKeysAreFoundInTheMenuInSubmenusAndThroughTheFallback) {
     console.push_key(alt_letter('C'));
     EXPECT_EQ(run_menu(tui, m, 0, nullptr, [&](KeyCode k) {
                   offered.push_back(k);
-                  return 1;
+                  return MenuResult::Done;
               }),
-              1);
+              MenuResult::Done);
     EXPECT_EQ(offered, std::vector<KeyCode>{alt_letter('C')});
     EXPECT_EQ(log, "");
 }
@@ -118,7 +118,7 @@ TEST_F(MenuTest, ItemWithoutActionShowsFunctionUnavailableAndStaysOpen) {
     console.push_delay(10);
     console.push_key(' ');  // closes the box
     console.push_key(KEY_ESC);
-    EXPECT_EQ(run_menu(tui, m, 0), 2);
+    EXPECT_EQ(run_menu(tui, m, 0), MenuResult::StayOpen);
     EXPECT_EQ(top, "\xC9" + std::string(24, '\xCD') + "\xBB");
     EXPECT_EQ(body, " function unavailable   ");
 }
@@ -128,7 +128,7 @@ TEST_F(MenuTest, MouseClicks) {
     // Left click on an item invokes it (interior rows 6..10, columns 21..33).
     console.push_delay(10);
     click(22, 7);
-    EXPECT_EQ(run_menu(tui, m, 0), 1);
+    EXPECT_EQ(run_menu(tui, m, 0), MenuResult::Done);
     EXPECT_EQ(log, "B");
     EXPECT_EQ(console.screen().cells, cells);
 
@@ -137,7 +137,7 @@ TEST_F(MenuTest, MouseClicks) {
     click(70, 20, 1);
     console.push_delay(10);
     click(70, 20, 0);
-    EXPECT_EQ(run_menu(tui, m, 0), 2);
+    EXPECT_EQ(run_menu(tui, m, 0), MenuResult::StayOpen);
 
     // A right click on an item selects it and shows its help (no key: the box).
     std::string box;
@@ -149,7 +149,7 @@ TEST_F(MenuTest, MouseClicks) {
     console.push_delay(10);
     console.push_key(KEY_ENTER);  // closes the message box
     console.push_key(KEY_ESC);
-    EXPECT_EQ(run_menu(tui, m, 0), 2);
+    EXPECT_EQ(run_menu(tui, m, 0), MenuResult::StayOpen);
     EXPECT_EQ(m.current, 3);
     EXPECT_EQ(box, "shown");
 }
@@ -183,15 +183,15 @@ TEST_F(MenuTest, DrawingUsesTheHotColourAlsoInTheBar) {
 
 TEST_F(MenuTest, StaleBackgroundIsNotRestored) {
     m.items[0].action = [this](KeyCode k) {
-        if (k != 0) return 0;
+        if (k != 0) return MenuResult::NotMine;
         full_screen_window(tui);
         set_attribute(tui, 0x70);
         clear_window(tui);  // the whole screen repainted under the menu
         tui.menu_background_stale = true;
-        return 1;
+        return MenuResult::Done;
     };
     console.push_key('J');
-    EXPECT_EQ(run_menu(tui, m, 0), 1);
+    EXPECT_EQ(run_menu(tui, m, 0), MenuResult::Done);
     EXPECT_EQ(text(20, 5, 15), std::string(15, ' '));
     EXPECT_EQ(attr(20, 5), 0x70);
 }
@@ -208,7 +208,7 @@ protected:
         for (int i = 0; i < 3; ++i) {
             char letter = letters[i];
             bar.items.push_back({labels[i], static_cast<KeyCode>(letter), alt_letter(letter),
-                                 [this, letter](KeyCode k) { return k == 0 ? (log += letter, 1) : 0; }, "main"});
+                                 [this, letter](KeyCode k) { return k == 0 ? (log += letter, MenuResult::Done) : MenuResult::NotMine; }, "main"});
         }
     }
     Menu bar;
@@ -245,19 +245,19 @@ TEST_F(MenuBarTest, DrawingAndKeys) {
     console.push_key(KEY_RIGHT);  // wraps to the first
     console.push_key(KEY_RIGHT);
     console.push_key(KEY_ENTER);
-    EXPECT_EQ(run_menu_bar(tui, bar, 0), 1);
+    EXPECT_EQ(run_menu_bar(tui, bar, 0), MenuResult::Done);
     EXPECT_EQ(log, "D");
 
     log.clear();
     console.push_key(alt_letter('X'));  // hot keys work in the active bar
-    EXPECT_EQ(run_menu_bar(tui, bar, 0), 1);
+    EXPECT_EQ(run_menu_bar(tui, bar, 0), MenuResult::Done);
     EXPECT_EQ(log, "X");
 
     console.push_delay(10);
     click(3, 1);  // the title: Esc
-    EXPECT_EQ(run_menu_bar(tui, bar, 0), 2);
-    EXPECT_EQ(run_menu_bar(tui, bar, alt_letter('Y')), 1);
-    EXPECT_EQ(run_menu_bar(tui, bar, alt_letter('Q')), 0);
+    EXPECT_EQ(run_menu_bar(tui, bar, 0), MenuResult::StayOpen);
+    EXPECT_EQ(run_menu_bar(tui, bar, alt_letter('Y')), MenuResult::Done);
+    EXPECT_EQ(run_menu_bar(tui, bar, alt_letter('Q')), MenuResult::NotMine);
 }
 
 }  // namespace

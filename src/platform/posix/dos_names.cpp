@@ -4,8 +4,6 @@ namespace drav {
 
 namespace {
 
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool only_wild(std::string_view p) {
     for (char c : p)
         if (c != '*' && c != '?' && c != '.') return false;
@@ -13,19 +11,6 @@ bool only_wild(std::string_view p) {
 }
 
 }  // namespace
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
-
-std::string ascii_upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = fold(c);
-    return out;
-}
 
 std::vector<std::string> split_components(std::string_view path) {
     std::vector<std::string> parts;
@@ -80,7 +65,7 @@ struct SearchMatcher {
             if (c == '?') {
                 // At the end of a name part "?" may also match nothing.
                 if (name[ni] == '.' && rest(pi + 1, ni)) return true;
-            } else if (fold(c) != fold(name[ni])) {
+            } else if (ascii_upper(c) != ascii_upper(name[ni])) {
                 return false;
             }
             ++pi;

@@ -1,5 +1,4 @@
-// Name and path-text helpers of the POSIX platform: ASCII case folding,
-// splitting DOS paths into components, and the DOS directory-search
+// Name and path-text helpers of the POSIX platform: splitting DOS paths into components, and the DOS directory-search
 // wildcard.
 #pragma once
 
@@ -7,12 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace drav {
+#include "platform/ascii.h"
 
-// Equal ignoring ASCII case. Bytes above 127 (UTF-8) compare exactly.
-bool ascii_iequal(std::string_view a, std::string_view b);
-// Upper-cases ASCII letters only.
-std::string ascii_upper(std::string_view s);
+namespace drav {
 
 // Splits on "\" and "/", dropping empty parts.
 std::vector<std::string> split_components(std::string_view path);

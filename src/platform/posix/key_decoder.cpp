@@ -41,14 +41,6 @@ constexpr TildeKey tilde_keys[] = {
 // Linux console F1-F5: ESC [ [ A ... ESC [ [ E
 constexpr uint16_t linux_function_keys[] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00};
 
-// Alt+letter: scan codes of A..Z on the IBM PC keyboard.
-constexpr uint8_t letter_scan_codes[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
-// Alt+0..Alt+9.
-constexpr uint8_t digit_scan_codes[10] = {0x81, 0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x80};
-
 ConsoleEvent key_event(uint16_t key) {
     ConsoleEvent e;
     e.kind = EventKind::key;
@@ -185,16 +177,14 @@ Parse parse_escape(const std::string& s, size_t& end, ConsoleEvent& e, int& held
         e = ConsoleEvent{};  // focus reports and the like: ignored
         return Parse::done;
     }
-    unsigned char a = static_cast<unsigned char>(c);
-    if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 'a' + 'A');
-    if (a >= 'A' && a <= 'Z') {
+    if (KeyCode alt = alt_letter(c)) {
         end = 2;
-        e = key_event(static_cast<uint16_t>(letter_scan_codes[a - 'A'] << 8));
+        e = key_event(alt);
         return Parse::done;
     }
-    if (a >= '0' && a <= '9') {
+    if (c >= '0' && c <= '9') {
         end = 2;
-        e = key_event(static_cast<uint16_t>(digit_scan_codes[a - '0'] << 8));
+        e = key_event(alt_digit(c - '0'));
         return Parse::done;
     }
     return Parse::invalid;
