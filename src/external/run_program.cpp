@@ -105,7 +105,7 @@ void run_program(AppState& app, const std::string& program, const std::string& a
         saved = save_text_state(*t);
         full_screen_window(*t);
         t->console.flush();
-        if (swap_user_screen(app) != 0) {
+        if (!swap_user_screen(app)) {
             if (t->report_out_of_memory) t->report_out_of_memory();
             restore_text_state(*t, saved);
             return;
