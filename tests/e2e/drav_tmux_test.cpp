@@ -350,6 +350,21 @@ TEST_F(DravTmux, XtermMetaSendsEscapeIsAskedAndRestored) {
     EXPECT_GT(restored, drawn);
 }
 
+
+// A fatal message outlasts the screen: after its box, the configuration
+// error is written to standard error on the user's own screen.
+TEST_F(DravTmux, ConfigurationErrorIsRepeatedOnStandardError) {
+    write("cfg/drav.cfg", "too short");
+    start("", "true", 0);
+    ASSERT_TRUE(wait_text("Invalid configuration file")) << pane();
+    send("Enter");
+    ASSERT_TRUE(wait_text("AFTER-0")) << pane();
+    std::string screen = run(tmux + " capture-pane -p -J -t e2e");  // long lines joined
+    EXPECT_NE(screen.find("drav: Invalid configuration file: " + root + "/cfg/drav.cfg, please delete"), std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("Press Any Key"), std::string::npos) << screen;  // the box went with the alternate screen
+}
+
 }  // namespace
 
 TEST_F(DravTmux, DelOfADirectoryTreeAsksThreeQuestions) {
