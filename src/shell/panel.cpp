@@ -72,11 +72,7 @@ void relayout_screen(AppState& app) {
     l.page = panel_page(t);
     l.top = std::clamp(l.top, std::max(l.selected - l.page, 0), std::max(l.selected, 0));
     if (l.top > 0 && l.top + l.page > l.last) l.top = std::max(l.last - l.page, 0);
-    TextState saved = save_text_state(t);
-    full_screen_window(t);
-    set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
-    clear_window(t);
-    restore_text_state(t, saved);
+    clear_screen(t, colour(t, COLOUR_WINDOW_NORMAL));
     draw_status_lines(app);
     draw_panel(app);
     draw_panel_scroll_bar(app);

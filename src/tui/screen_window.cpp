@@ -110,4 +110,12 @@ void enable_blink(Tui& t) { t.console.screen().bright_backgrounds = false; }
 
 void full_screen_window(Tui& t) { set_window(t, 1, 1, SCREEN_COLUMNS, screen_rows(t)); }
 
+void clear_screen(Tui& t, uint8_t attribute) {
+    TextState saved = save_text_state(t);
+    full_screen_window(t);
+    set_attribute(t, attribute);
+    clear_window(t);
+    restore_text_state(t, saved);
+}
+
 }  // namespace drav

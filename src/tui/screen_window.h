@@ -52,5 +52,8 @@ void enable_blink(Tui& t);
 
 // The whole screen as the current window.
 void full_screen_window(Tui& t);
+// Clears every row of the screen in the attribute, as after a resize; the
+// current window, cursor and attribute stay.
+void clear_screen(Tui& t, uint8_t attribute);
 
 }  // namespace drav

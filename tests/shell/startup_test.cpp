@@ -88,36 +88,30 @@ TEST(StartChecks, OtherArgumentsGoOnAndTakeTheReserve) {
     EXPECT_EQ(out.text(), "");
 }
 
+// A DOS path or a host path (by the longest-prefix rule) as the argument
+// makes its drive current too, not only that drive's directory.
 TEST(StartDirectory, ArgumentChangesDriveAndDirectory) {
-    TempDrives td;
-    td.make_dir("d/WORK");
-    td.make_dir("c/HOME");
-    Platform& p = td.platform();
-    ASSERT_EQ(p.change_directory("C:\\HOME"), 0);
-    AppState app(p);
-    enter_start_directory(app, {"d:\\work"});
-    EXPECT_EQ(app.process.start_directory, "C:\\HOME");
-    EXPECT_EQ(app.process.start_drive, 2);
-    std::string now;
-    p.current_directory(0, now);
-    EXPECT_EQ(now, "D:\\WORK");
-    EXPECT_EQ(app.panel.file_mask, "*.*");
-}
-
-// A host path as the argument makes its drive current too (by the
-// longest-prefix rule), not only that drive's directory.
-TEST(StartDirectory, HostPathOnAnotherDriveMakesThatDriveCurrent) {
     TempDrives td;
     td.make_dir("d/WORK/deep");
     td.make_dir("c/HOME");
-    Platform& p = td.platform();
-    ASSERT_EQ(p.change_directory("C:\\HOME"), 0);
-    AppState app(p);
-    enter_start_directory(app, {td.host("d/WORK/deep")});
-    std::string now;
-    p.current_directory(0, now);
-    EXPECT_EQ(now, "D:\\WORK\\deep");
-    EXPECT_EQ(app.process.start_drive, 2);
+    struct Case {
+        std::string argument;
+        const char* now;
+    };
+    const Case cases[] = {{"d:\\work", "D:\\WORK"}, {td.host("d/WORK/deep"), "D:\\WORK\\deep"}};
+    for (const Case& c : cases) {
+        Platform& p = td.platform();
+        ASSERT_EQ(p.change_directory("C:\\HOME"), 0);
+        ASSERT_EQ(p.set_current_drive(2), 0);
+        AppState app(p);
+        enter_start_directory(app, {c.argument});
+        EXPECT_EQ(app.process.start_directory, "C:\\HOME") << c.argument;
+        EXPECT_EQ(app.process.start_drive, 2) << c.argument;
+        std::string now;
+        p.current_directory(0, now);
+        EXPECT_EQ(now, c.now) << c.argument;
+        EXPECT_EQ(app.panel.file_mask, "*.*");
+    }
 }
 
 TEST(StartDirectory, MissingDirectoryLeavesTheNamedDrivesCurrentDirectory) {
