@@ -4,7 +4,8 @@
 # ratio to the fastest lister of the format. Goal: dravls <= 0.5 x the
 # fastest. The archives come from tools/archive_writers.py (bulk), small
 # stored members, every tenth without an extension.
-# Usage: bench/reader_list.sh [BUILD_DIR] [COUNT]   (a build without sanitizers)
+# Usage: bench/reader_list.sh [BUILD_DIR] [COUNT]   (a build without sanitizers;
+# with its tools/reader_walk built, the readers alone are timed too)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
@@ -46,6 +47,13 @@ for name, t in sorted(r.items(), key=lambda kv: kv[1]):
 print(f"  dravls   {d*1000:8.1f} ms   ratio to the fastest ({best}) {d/r[best]:.2f} (goal <= 0.50)")
 PY
 }
+
+# The readers alone, without sorting and formatting the listing.
+if [ -x "$build/tools/reader_walk" ]; then
+    for kind in lzh arc arj; do
+        echo "reader alone, $kind: $("$build/tools/reader_walk" $kind "$work/BIG.${kind^^}")"
+    done
+fi
 
 compare "LZH, $count members" dravls "$dravls $work/BIG.LZH" lha "lha l $work/BIG.LZH"
 compare "ARC, $count members" dravls "$dravls $work/BIG.ARC" arc "arc l $work/BIG.ARC" \
