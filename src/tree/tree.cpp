@@ -164,7 +164,7 @@ bool tree_scan_children(Platform& p, TreeState& tree, int n, const ScanProgress&
         tables.resize(d.level);
         tables.push_back(d.holds_descriptions ? load_description_table(p, join(path, "*")) : DescriptionTable{});
         paths.push_back(std::move(path));
-        if (progress && found % 64 == 0 && !progress(found)) stopped = true;
+        if (progress && d.level > 0 && found % 64 == 0 && !progress(found)) stopped = true;
         return !stopped;
     });
 

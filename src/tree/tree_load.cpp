@@ -1,6 +1,7 @@
 // Loading the tree of a drive for the window: keep it, read the cache, or
 // scan with a waiting window that shows how far the scan has come and lets
 // Esc stop it.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -46,9 +47,8 @@ void scan_with_window(AppState& app, char letter) {
     uint32_t shown_at = t.console.ticks_ms();
     tree_scan_drive(app.platform, tree, root, [&](int directories) {
         uint32_t now = t.console.ticks_ms();
-        if (now - shown_at < PROGRESS_INTERVAL_MS) return true;
-        shown_at = now;
-        if (opened) {
+        if (opened && now - shown_at >= PROGRESS_INTERVAL_MS) {
+            shown_at = now;
             char text[40];
             std::snprintf(text, sizeof text, "   %d directories", directories);
             goto_xy(t, 1, 3);
@@ -56,10 +56,15 @@ void scan_with_window(AppState& app, char letter) {
             clear_to_eol(t);
             t.console.flush();
         }
-        bool stop = poll_abort(t);
-        if (stop) t.abort_requested = false;
-        while (!stop && key_waiting(t)) stop = read_key(t) == KEY_ESC;
-        return !stop;
+        if (poll_abort(t)) {
+            t.abort_requested = false;
+            return false;
+        }
+        // Esc stops the scan; the keys typed ahead of it stay for the window.
+        auto esc = std::find(t.keys.begin(), t.keys.end(), KEY_ESC);
+        if (esc == t.keys.end()) return true;
+        t.keys.erase(esc);
+        return false;
     });
     if (opened) {
         unframe_window(t);

@@ -39,6 +39,26 @@ struct Dravls : ::testing::Test {
     }
 };
 
+TEST_F(Dravls, TreePrintsTheDriveOrASubtreeReadAfresh) {
+    td.make_dir("c/ONLY/INNER");
+    td.write_file("c/ONLY/INNER/file.txt", "x");
+    td.write_file("c/descript.ion", "only the one directory\r\n");
+    // A cache saying otherwise is not read.
+    td.write_file("cfg/drav.TRC", "0 C:\\\r\n\r\n1 STALE\r\n\r\n");
+    CommandResult r = dravls("--tree C:", env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "C:\\\n\u2514\u2500\u2500ONLY the one directory\n   \u2514\u2500\u2500INNER\n");
+    r = dravls("--tree " + td.host("c/ONLY"), env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "C:\\ONLY\n\u2514\u2500\u2500INNER\n");
+    for (const std::string& bad : {td.host("c/missing"), td.host("c/ONLY/INNER/file.txt")}) {
+        r = dravls("--tree '" + bad + "'", env);
+        EXPECT_NE(r.status, 0) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+        EXPECT_NE(r.err.find("dravls: "), std::string::npos) << bad;
+    }
+}
+
 TEST_F(Dravls, PrintsTheDirectoryPanel) {
     td.write_file("c/WORK/README.TXT", "hello");
     td.make_dir("c/WORK/SUB");

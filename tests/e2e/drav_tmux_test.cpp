@@ -207,6 +207,24 @@ TEST_F(DravTmux, ExitGivesTheTerminalBackAndLeavesTheStartDirectory) {
     EXPECT_EQ(where, root + "/c");  // Exit: where drav was started
 }
 
+TEST_F(DravTmux, AltYPicksADirectoryInTheTree) {
+    start();
+    send("M-y");
+    ASSERT_TRUE(wait_text("Change Directory To?")) << pane();
+    EXPECT_EQ(row(1).rfind("DRAV v1.60    Drive  Make  Reread  Print  Quit  Exit", 0), 0u) << pane();
+    EXPECT_NE(pane().find("\u2514\u2500\u2500SUB"), std::string::npos) << pane();  // the corner connector
+    send("Down");
+    send("Down");
+    ASSERT_TRUE(wait_row(2, "  Directory: C:\\SUB\\INNER")) << pane();
+    send("Enter");
+    ASSERT_TRUE(wait_row(2, " Directory: C:\\SUB\\INNER\\*.*")) << pane();
+    // Alt+G is the same command; Esc in the tree leaves the panel where it is.
+    send("M-g");
+    ASSERT_TRUE(wait_text("Change Directory To?")) << pane();
+    send("Escape");
+    EXPECT_TRUE(wait_row(2, " Directory: C:\\SUB\\INNER\\*.*")) << pane();
+}
+
 TEST_F(DravTmux, QuitLeavesTheDirectoryShown) {
     start("'C:\\SUB'");
     ASSERT_TRUE(wait_row(2, "C:\\SUB\\*.*")) << pane();

@@ -328,6 +328,22 @@ TEST_F(ShortTerminal, ListEndsAboveTheBottomLineAndPagesByItsHeight) {
     EXPECT_EQ(state().tree.list.selected, 20);
 }
 
+TEST_F(TreeWindowTest, EscStopsTheScanAndTheNextOpeningScansAgain) {
+    for (int i = 0; i < 300; ++i) drives.make_dir("c/D" + std::to_string(i));
+    start();
+    // Down is typed ahead of the Esc: it stays for the window.
+    push({KEY_DOWN, KEY_ESC, KEY_ENTER});
+    std::optional<std::string> pick = open();
+    EXPECT_FALSE(state().tree.complete);
+    EXPECT_LT(state().tree.count(), 301);
+    EXPECT_EQ(pick, tree_full_path(state().tree, 1));
+    EXPECT_FALSE(drives.exists("cfg/drav.TRC"));  // a part of a tree is never cached
+    open("C:\\", true);  // (an Esc typed ahead would stop this scan too)
+    EXPECT_TRUE(state().tree.complete);
+    EXPECT_EQ(state().tree.count(), 301);
+    EXPECT_TRUE(drives.exists("cfg/drav.TRC"));
+}
+
 TEST_F(SmallTree, DirectoryCommandChangesToThePick) {
     // Alt+Y from the panel; Alt+G does the same.
     state().tree = TreeState{};
