@@ -229,7 +229,8 @@ MenuResult print_action(AppState& app) {
     for (const std::string& line : app.tree.lines) {
         if (!ok) break;
         draw_clock(app);
-        ok = printer_write(printer, line + "\n");
+        // The printer is written raw: each line ends as a DOS text line does.
+        ok = printer_write(printer, line + "\r\n");
         if (poll_abort(t)) {
             t.abort_requested = false;
             app.process.abort_requested = true;

@@ -162,7 +162,7 @@ TEST_F(SmallTree, PrintSendsEveryLineToThePrinter) {
     push({alt_letter('P')});
     open("C:\\", true);
     std::string want;
-    for (const std::string& line : state().tree.lines) want += line + "\n";
+    for (const std::string& line : state().tree.lines) want += line + "\r\n";
     EXPECT_EQ(drives.read_file("printer.out"), want);
     EXPECT_NE(want.find("\xC0\xC4\xC4"), std::string::npos);  // the connectors as code page 437
 
