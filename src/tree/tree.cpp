@@ -169,7 +169,8 @@ bool tree_scan_children(Platform& p, TreeState& tree, int n, const ScanProgress&
     });
 
     nodes.insert(nodes.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
-    if (stopped) tree.complete = false;
+    // A tree that lacks what could not be read is never taken for the whole.
+    if (stopped || rc != 0) tree.complete = false;
     tree_build_lines(tree);
     return rc == 0 && !stopped;
 }

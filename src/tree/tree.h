@@ -31,8 +31,9 @@ struct TreeState {
     std::vector<int> parents;       // the parent of each node (-1 for the root)
     std::vector<std::string> lines; // display lines, code page 437 cells
     ScrollList list;                // the tree window's list over the lines
-    // False after a scan the user stopped: the tree shows what was read, is
-    // never cached, and the next load scans again.
+    // False after a scan the user stopped or one whose directory could not
+    // be read: the tree shows what was read, is never cached, and the next
+    // load scans again.
     bool complete = true;
     Menu menu;  // the tree window's menu bar; its current item survives the window
 

@@ -424,11 +424,13 @@ std::optional<std::string> tree_window(AppState& app, const std::string& start_p
     }
     build_tree_menu(app);
     TreeState& tree = app.tree;
-    char letter = start_path.size() >= 2 && start_path[1] == ':' ? static_cast<char>(start_path[0] & ~0x20)
-                                                                 : static_cast<char>('A' + app.platform.current_drive());
+    std::string start = start_path;
+    if (!start.empty() && start[0] == '/' && app.platform.dos_path_of_host(start_path, start) != DOS_OK) start.clear();
+    char letter = start.size() >= 2 && start[1] == ':' ? static_cast<char>(start[0] & ~0x20)
+                                                       : static_cast<char>('A' + app.platform.current_drive());
     draw_title_row(app);
     tree_load(app, letter);
-    tree_select_path(tree, start_path);
+    tree_select_path(tree, start);
     redraw_list(app);
 
     bool resized = false;

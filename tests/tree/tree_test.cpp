@@ -321,6 +321,18 @@ TEST_F(TreeWithConfig, InvalidateDropsTheTreeAndTheCacheOfThatDriveOnly) {
     EXPECT_EQ(paths_of(app.tree), (std::set<std::string>{"C:\\", "C:\\ONE", "C:\\NEW"}));
 }
 
+TEST_F(TreeWithConfig, ADriveThatCannotBeReadIsNeverCached) {
+    AppState app(drives.platform());
+    std::filesystem::remove_all(drives.host("d"));
+    tree_load(app, 'D');
+    EXPECT_EQ(app.tree.count(), 1);  // the root alone
+    EXPECT_FALSE(app.tree.complete);
+    EXPECT_FALSE(drives.exists("cfg/drav.TRD"));
+    drives.make_dir("d/BACK");
+    tree_load(app, 'D');
+    EXPECT_EQ(paths_of(app.tree), (std::set<std::string>{"D:\\", "D:\\BACK"}));
+}
+
 TEST_F(TreeWithConfig, RemovableDrivesGetNoCacheFile) {
     TempDrives td({{'C', "c"}, {'A', "floppy", true}});
     td.make_dir("floppy/SUB");

@@ -92,9 +92,11 @@ TEST_F(SmallTree, EnterGivesTheSelectedPathAndEscNothing) {
     EXPECT_EQ(open("C:\\ARCHIVE\\OLDER"), "C:\\ARCHIVE\\OLDER");
     push({KEY_ENTER});
     EXPECT_EQ(open("C:\\"), "C:\\");  // the root is the drive root itself
+    push({KEY_ENTER});
+    EXPECT_EQ(open(drives.host("c/BIN")), "C:\\BIN");  // a host path starts there too
     push({KEY_ESC});
     EXPECT_EQ(open("C:\\NO\\SUCH"), std::nullopt);
-    EXPECT_EQ(selected_path(), "C:\\");  // no such node: the selection stays
+    EXPECT_EQ(selected_path(), "C:\\BIN");  // no such node: the selection stays
 }
 
 TEST_F(SmallTree, TheScreenComesBackWhenTheWindowCloses) {
