@@ -231,12 +231,11 @@ MenuResult print_action(AppState& app) {
         draw_clock(app);
         // The printer is written raw: each line ends as a DOS text line does.
         ok = printer_write(printer, line + "\r\n");
-        if (poll_abort(t)) {
+        if (poll_abort(t)) {  // Ctrl+Break
             t.abort_requested = false;
-            app.process.abort_requested = true;
+            break;
         }
-        if (app.process.abort_requested) break;
-        if (key_waiting(t) && read_key(t) == KEY_ESC) break;
+        if (key_waiting(t) && read_key(t) == KEY_ESC) break;  // other keys are dropped
     }
     if (printer_close(printer) != 0) ok = false;
     unframe_window(t);
