@@ -258,6 +258,36 @@ TEST_F(DeepTree, ATallerTerminalGivesTheListMoreRows) {
     EXPECT_TRUE(tui().screen_resized);
 }
 
+TEST_F(DeepTree, ScrollBarArrowsMoveByOneAndTheRightButtonGivesHelp) {
+    ASSERT_GT(mouse_reset(tui()), 0);
+    push({KEY_ESC});
+    open();
+    std::string fifth = tree_full_path(state().tree, 5);
+    console.push_click(0, 79, 23);  // the down arrow
+    console.push_delay(300);
+    console.push_click(0, 79, 23);
+    console.push_delay(300);
+    console.push_click(0, 79, 2);  // the up arrow
+    console.push_delay(300);
+    push({KEY_ESC});
+    open(fifth);
+    EXPECT_EQ(state().tree.list.selected, 6);
+
+    tui().help_path = DRAV_BINARY_DIR "/drav.hlp";
+    console.push_click(1, 40, 10);  // on no bar item: the window's help
+    open("C:\\", true);
+    bool help = false;
+    std::string all;
+    for (const std::string& r : screen) all += r + "\n";
+    help = all.find("Directory tree") != std::string::npos;
+    EXPECT_TRUE(help) << all;
+    console.push_click(1, 29, 0);  // on Reread: that item's help
+    open("C:\\", true);
+    help = false;
+    for (const std::string& r : screen) help |= r.find("Scans the drive's directories again") != std::string::npos;
+    EXPECT_TRUE(help);
+}
+
 TEST_F(DeepTree, MouseSelectsOpensAndCloses) {
     ASSERT_GT(mouse_reset(tui()), 0);
     // One click selects the row under it; a second one opens it.
