@@ -11,27 +11,27 @@ namespace {
 // describe file, unarchive list, archive list, delete list, unarchive with
 // password, aliases.
 const char* const default_templates[4][ARCHIVER_SLOTS] = {
-    {   // ZIP: unzip and zip
+    {   // ZIP: unzip and zip (member names are given as patterns; unzip asks for a password itself)
         "unzip -o %a %",
-        "zip -r %a %",
+        "zip -r %a -- %",
         "*unzip -p %a % | less",
         "*unzip -p %a % | lp",
-        "zip -d %a %",
-        "zip -c %a %",
+        "zip -d %a -- %",
+        "zip -c %a -- %",
         "xargs -d \\n -a % unzip -o %a",
         "*zip -r %a -@ < %",
         "*zip -d %a -@ < %",
-        "unzip -o -P %e %a %",
+        "unzip -o %a %",
         "*.ZIP *.Z##",
     },
-    {   // LZH: lha (lhasa) reads, jlha writes
-        "lha xf %a %",
+    {   // LZH: jlha (it matches names as stored; lhasa lower-cases DOS names)
+        "jlha xf %a %",
         "jlha a %a %",
-        "*lha p %a % | less",
-        "*lha p %a % | lp",
+        "*jlha p %a % | less",
+        "*jlha p %a % | lp",
         "jlha d %a %",
         "",
-        "xargs -d \\n -a % lha xf %a",
+        "xargs -d \\n -a % jlha xf %a",
         "xargs -d \\n -a % jlha a %a",
         "xargs -d \\n -a % jlha d %a",
         "",
@@ -50,17 +50,18 @@ const char* const default_templates[4][ARCHIVER_SLOTS] = {
         "",
         "*.ARC *.PAK *.SDN *.A##",
     },
-    {   // ARJ: arj
-        "arj e -y %a %",
-        "arj a -y %a %",
-        "*arj p -y %a % | less",
-        "*arj p -y %a % | lp",
-        "arj d -y %a %",
-        "arj c -y %a %",
+    {   // ARJ: arj (asks for a garbled archive's password itself with -g?; its member
+        // comments are only typed at a console it opens itself, so none here)
+        "arj e -y %a -- %",
+        "arj a -y %a -- %",
+        "*arj p -y %a -- % | less",
+        "*arj p -y %a -- % | lp",
+        "arj d -y %a -- %",
+        "",
         "arj e -y %a !%",
         "arj a -y %a !%",
         "arj d -y %a !%",
-        "arj e -y -g%e %a %",
+        "arj e -y -g? %a -- %",
         "*.ARJ",
     },
 };

@@ -37,7 +37,7 @@ void prepare_copy_target(AppState& app) {
 // Runs an archiver template on one member of the open archive.
 void run_member_template(AppState& app, ArchiverSlot slot, const std::string& member) {
     TemplateValues v;
-    v.name = member;
+    v.name = member_argument(app.panel.archive_kind, member);
     v.name_kind = ValueKind::member;
     v.directory = app.panel.panel_directory;
     v.archive = app.panel.archive_path;
@@ -251,9 +251,51 @@ EntryOperation add_to_archive_operation(ArchiveKind kind) {
 
 // ---- whole archives ------------------------------------------------------------------
 
-std::string all_members_name(ArchiveKind) { return "*"; }
+namespace {
 
-std::string whole_directory_name(ArchiveKind, const std::string& directory) { return directory; }
+// How the host archivers of each kind name things (the defaults' programs).
+struct HostArchiver {
+    const char* all_members;     // the name that matches every member
+    const char* directory_tail;  // added to a directory's name to add all of it
+    bool member_patterns;        // member names on the command line are wildcard patterns
+};
+
+// ZIP: unzip and zip match members as patterns with [...] classes; zip -r
+// and jlha take a directory whole; an empty name is no argument at all; arc matches DOS-style ("*" is only the
+// names without a dot) and adds a directory's files by a pattern.
+const HostArchiver host_archivers[] = {
+    {"*", "", false},      // directory: not used
+    {"*", "", true},       // ZIP
+    {"", "", false},       // LZH: jlha extracts everything when no name is given
+    {"*.*", "/*", false},  // ARC/PAK
+    {"*", "", false},      // ARJ
+};
+
+const HostArchiver& host_archiver(ArchiveKind kind) {
+    return host_archivers[kind <= KIND_ARJ ? kind : KIND_DIRECTORY];
+}
+
+}  // namespace
+
+std::string all_members_name(ArchiveKind kind) { return host_archiver(kind).all_members; }
+
+std::string whole_directory_name(ArchiveKind kind, const std::string& directory) {
+    return directory + host_archiver(kind).directory_tail;
+}
+
+std::string member_argument(ArchiveKind kind, const std::string& member) {
+    if (!host_archiver(kind).member_patterns) return member;
+    // A pattern that matches the name alone: the wildcard characters, and a
+    // leading "-" (which unzip would take for an option even after the
+    // archive's name), each in a class of its own.
+    std::string out;
+    for (size_t i = 0; i < member.size(); ++i) {
+        char c = member[i];
+        if (c == '*' || c == '?' || c == '[' || (c == '-' && i == 0)) out += std::string("[") + c + "]";
+        else out += c;
+    }
+    return out;
+}
 
 namespace {
 
@@ -288,7 +330,7 @@ void extract_all(AppState& app, const std::string& archive_file, const std::stri
 
 void extract_member_to(AppState& app, const std::string& archive_file, const std::string& target,
                        const std::string& member, ArchiveKind kind) {
-    extract_into(app, archive_file, target, member, kind);
+    extract_into(app, archive_file, target, member_argument(kind, member), kind);
 }
 
 }  // namespace drav

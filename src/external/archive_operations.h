@@ -79,5 +79,9 @@ void extract_member_to(AppState& app, const std::string& archive_file, const std
 // and the name under which a whole directory is added.
 std::string all_members_name(ArchiveKind kind);
 std::string whole_directory_name(ArchiveKind kind, const std::string& directory);
+// A member's name as the kind's archivers take it on their command line and
+// in their list files: a pattern that matches that member alone where they
+// read names as patterns.
+std::string member_argument(ArchiveKind kind, const std::string& member);
 
 }  // namespace drav

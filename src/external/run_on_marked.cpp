@@ -96,8 +96,11 @@ void list_file_path(AppState& app, const EntryOperation& op, const std::string& 
     }
 
     std::vector<std::string> names;
-    for (const DirEntry& e : panel.entries)
-        if (e.marked) names.push_back(entry_command_name(panel, e));
+    for (const DirEntry& e : panel.entries) {
+        if (!e.marked) continue;
+        std::string name = entry_command_name(panel, e);
+        names.push_back(panel.archive_kind == KIND_DIRECTORY ? name : member_argument(panel.archive_kind, name));
+    }
     std::string list;
     if (write_list_file(app, names, list) == 0) {
         TemplateValues v;
