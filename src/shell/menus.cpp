@@ -1,5 +1,6 @@
 #include "shell/menus.h"
 
+#include "external/external_commands.h"
 #include "fileops/file_commands.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
@@ -39,10 +40,10 @@ std::vector<MenuTable> make_tables() {
         {"~Quit", 'Q', alt('Q'), "quit", quit_command, nullptr},
     }});
     tables.push_back({&M::main_menu, {"main menu", 45, 3, 25}, {
-        {" ~View file             ~@~V", 'V', alt('V'), "view file", nullptr, nullptr},
+        {" ~View file             ~@~V", 'V', alt('V'), "view file", view_file_command, nullptr},
         {" ~Archive create/view     ", 'A', 0, "create archive", nullptr, &M::archive_menu},
         {" ~Copy/unarc file(s)    ~@~C", 'C', alt('C'), "copy", nullptr, nullptr},
-        {" Ex~tract all files     ~^~X", 'T', ctrl('X'), "extract", nullptr, nullptr},
+        {" Ex~tract all files     ~^~X", 'T', ctrl('X'), "extract", extract_all_command, nullptr},
         {" Ma~ke directory        ~@~K", 'K', alt('K'), "make dir", make_directory_command, nullptr},
         {" ~Move file(s)          ~@~M", 'M', alt('M'), "move", nullptr, nullptr},
         {" Re~name file           ~@~N", 'N', alt('N'), "rename", rename_command, nullptr},
@@ -50,16 +51,16 @@ std::vector<MenuTable> make_tables() {
         {" ~D~e~lete file(s)       ~D~e~l", KEY_DEL, KEY_DEL, "delete", delete_command, nullptr},
         {" ~Find a file           ~@~F", 'F', alt('F'), "find", nullptr, nullptr},
         {" Other men~u              ", 'U', 0, "other menu", nullptr, &M::other_menu},
-        {" Execute u~ser commands   ", 'S', 0, "user commands", nullptr, nullptr},
-        {" ~Edit user commands    ~@~E", 'E', alt('E'), "edit user", nullptr, nullptr},
-        {" ~Run selected program  ~@~R", 'R', alt('R'), "run", nullptr, nullptr},
-        {" Command ~line           ~*", 'L', '*', "command line", nullptr, nullptr},
+        {" Execute u~ser commands   ", 'S', 0, "user commands", user_commands_menu, &M::user_menu},
+        {" ~Edit user commands    ~@~E", 'E', alt('E'), "edit user", edit_user_commands_menu, nullptr},
+        {" ~Run selected program  ~@~R", 'R', alt('R'), "run", run_selected_program, nullptr},
+        {" Command ~line           ~*", 'L', '*', "command line", run_command_line, nullptr},
     }});
     tables.push_back({&M::archive_menu, {"archive", 47, 4, 25}, {
-        {" Create .~arc/.pak file ~@~A", 'A', alt('A'), "create arc", nullptr, nullptr},
-        {" Create .~lzh file      ~@~L", 'L', alt('L'), "create lzh", nullptr, nullptr},
-        {" Create .~zip file      ~@~Z", 'Z', alt('Z'), "create zip", nullptr, nullptr},
-        {" Create .ar~j file      ~@~J", 'J', alt('J'), "create arj", nullptr, nullptr},
+        {" Create .~arc/.pak file ~@~A", 'A', alt('A'), "create arc", create_arc_command, nullptr},
+        {" Create .~lzh file      ~@~L", 'L', alt('L'), "create lzh", create_lzh_command, nullptr},
+        {" Create .~zip file      ~@~Z", 'Z', alt('Z'), "create zip", create_zip_command, nullptr},
+        {" Create .ar~j file      ~@~J", 'J', alt('J'), "create arj", create_arj_command, nullptr},
         {" Force .a~rc/.pak file  ~^~A", 'R', ctrl('A'), "force arc", force_arc, nullptr},
         {" Force .lz~h file       ~^~L", 'H', ctrl('L'), "force lzh", force_lzh, nullptr},
         {" Force .zi~p file       ~^~Z", 'P', ctrl('Z'), "force zip", force_zip, nullptr},
@@ -139,6 +140,7 @@ void build_menus(AppState& app) {
         for (const MenuRow& row : table.rows)
             m.items.push_back(MenuItem{row.label, row.letter, row.hot_key, bind(app, row), row.help_key});
     }
+    build_user_menu(app, app.menus.user_menu);
     if (app.tui) {
         set_menu_colours(*app.tui, app.menus.menu_bar);
         set_menu_colours(*app.tui, app.menus.main_menu);

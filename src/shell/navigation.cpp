@@ -1,6 +1,7 @@
 #include "shell/navigation.h"
 
 #include "archives/wildcard.h"
+#include "external/external_commands.h"
 #include "fileops/drive_checks.h"
 #include "listing/listing.h"
 #include "platform/ascii.h"
@@ -177,7 +178,7 @@ KeyCode open_selected(AppState& app) {
     if (panel.archive_kind == KIND_DIRECTORY) {
         if (ArchiveKind kind = archive_kind_by_aliases(app.config, e.name)) return force_keys[kind];
         if (e.executable || pattern_list_match(e.name, program_patterns())) {
-            run_program(app, e.name);
+            run_program_file(app, e.name);
             app.flags.reload_pending = true;
             return 0;
         }
@@ -190,8 +191,7 @@ KeyCode open_selected(AppState& app) {
     }
     if (pattern_list_match(e.name, app.process.extension_patterns) || pattern_list_match(e.name, RUNNABLE_MEMBERS) ||
         matches_any_alias_list(app, e.name)) {
-        // Extracting one member to a picked directory needs the tree window.
-        function_unavailable(app);
+        extract_member_dialog(app);
         return 0;
     }
     return KEY_ALT_V;
@@ -295,8 +295,5 @@ MenuResult function_unavailable(AppState& app) {
     return MenuResult::StayOpen;
 }
 
-void run_program(AppState& app, const std::string&) { function_unavailable(app); }
-
-void run_extension_command(AppState& app, const std::string&) { function_unavailable(app); }
 
 }  // namespace drav

@@ -44,9 +44,5 @@ void reset_saved_position(AppState& app);
 
 // Commands whose work is not built yet: " function unavailable". StayOpen.
 MenuResult function_unavailable(AppState& app);
-// Runs a program file: not built yet.
-void run_program(AppState& app, const std::string& name);
-// Runs the extension command of a file: not built yet.
-void run_extension_command(AppState& app, const std::string& name);
 
 }  // namespace drav

@@ -13,6 +13,8 @@ struct ShellMenus {
     Menu printer_menu;
     Menu other_menu;
     Menu sort_menu;
+    Menu user_menu;  // the function-key commands (F1 to F10 reach them from anywhere)
+    Menu edit_menu;
 };
 
 }  // namespace drav

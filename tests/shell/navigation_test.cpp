@@ -240,16 +240,29 @@ TEST_F(ShellTest, EnterOnProgramsAndOtherFilesReachesTheirCommands) {
     drives.write_file("c/README.TXT", "text");
     drives.write_file("c/tool", "#!/bin/sh\n");
     ASSERT_EQ(chmod(drives.host("c/tool").c_str(), 0755), 0);
+    record_processes = true;
     start();
-    // Running programs is not built yet: Enter on one shows that, and views nothing.
+    // Keys waiting when the program ends are dropped (the Quit the script
+    // queued too): it is given again once the shell waits.
+    bool requit = false;
+    on_process = [&requit](const ProcessRequest&) { requit = true; };
+    on_idle = [&] {
+        if (!requit) return;
+        requit = false;
+        console.push_key(alt_letter('Q'));
+    };
+    // A program runs by its path (never looked up along PATH), with no
+    // arguments, and the panel comes back with it selected.
     for (const char* name : {"PROG.EXE", "tool"}) {
         ASSERT_EQ(select_by_name(state().panel, name), 1);
-        console.push_key(KEY_ENTER);
-        console.push_key(KEY_ESC);  // closes the box
+        processes.clear();
         int views = 0;
         state().menus.main_menu.items[0].action = [&views](KeyCode k) { return k == 0 ? (++views, MenuResult::Done) : MenuResult::NotMine; };
-        keys({});
+        key(KEY_ENTER);
         EXPECT_EQ(views, 0) << name;
+        ASSERT_EQ(processes.size(), 1u) << name;
+        EXPECT_EQ(processes[0].program, std::string("./") + name);
+        EXPECT_TRUE(processes[0].arguments.empty());
         EXPECT_TRUE(state().flags.reload_pending == false) << name;  // reloaded at the next turn
         EXPECT_EQ(selected_name(), name);
     }

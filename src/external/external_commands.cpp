@@ -1,0 +1,293 @@
+#include "external/external_commands.h"
+
+#include "archives/wildcard.h"
+#include "config/config_file.h"
+#include "external/archive_operations.h"
+#include "external/command_words.h"
+#include "external/run_on_marked.h"
+#include "external/run_program.h"
+#include "external/template_expansion.h"
+#include "fileops/fileops_ui.h"
+#include "listing/descriptions.h"
+#include "listing/listing.h"
+#include "platform/platform.h"
+#include "shell/app_state.h"
+#include "shell/menus.h"
+#include "shell/panel.h"
+#include "tree/tree_window.h"
+#include "tui/boxes.h"
+#include "tui/line_editor.h"
+#include "tui/menu.h"
+#include "tui/screen_window.h"
+#include "tui/text_state.h"
+#include "tui/tui.h"
+
+namespace drav {
+
+namespace {
+
+constexpr int ARCHIVE_NAME_LENGTH = 64;
+constexpr int COMMAND_LINE_LENGTH = 69;
+constexpr int PARAMETERS_LENGTH = 66;
+constexpr int USER_COMMAND_LENGTH = 55;
+
+DirEntry* selected_entry(AppState& app) {
+    PanelState& panel = app.panel;
+    int s = panel.panel_list.selected;
+    if (s < 0 || s >= panel.entry_count()) return nullptr;
+    return &panel.entries[s];
+}
+
+bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
+
+// The kind of an archive file by its name, tried in the order extract all uses.
+ArchiveKind kind_for_extract(const ConfigBlock& config, const std::string& name) {
+    for (ArchiveKind k : {KIND_ARJ, KIND_ZIP, KIND_ARC, KIND_LZH})
+        if (pattern_list_match(name, config.aliases(k))) return k;
+    return KIND_DIRECTORY;
+}
+
+std::string full_name(AppState& app, const std::string& name) {
+    std::string dir = app.panel.panel_directory;
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
+    return dir + name;
+}
+
+}  // namespace
+
+MenuResult view_file_command(AppState& app) {
+    DirEntry* e = selected_entry(app);
+    if (!e || is_directory(*e)) return MenuResult::Done;
+    view_entry(app, entry_command_name(app.panel, *e));
+    app.flags.reload_pending = true;
+    return MenuResult::Done;
+}
+
+MenuResult extract_all_command(AppState& app) {
+    PanelState& panel = app.panel;
+    std::string archive;
+    ArchiveKind kind = panel.archive_kind;
+    if (kind != KIND_DIRECTORY) {
+        archive = panel.archive_path;
+    } else {
+        DirEntry* e = selected_entry(app);
+        if (!e || is_directory(*e)) return MenuResult::Done;
+        kind = kind_for_extract(app.config, e->name);
+        if (kind == KIND_DIRECTORY) return MenuResult::Done;
+        archive = full_name(app, e->name);
+    }
+    std::optional<std::string> target = tree_window(app, panel.panel_directory, "extract archive files to?");
+    if (!target) return MenuResult::StayOpen;
+    extract_all(app, archive, *target, kind);
+    if (panel.archive_kind == KIND_DIRECTORY) app.flags.reload_pending = true;
+    return MenuResult::Done;
+}
+
+MenuResult create_archive_command(AppState& app, ArchiveKind kind) {
+    static const char* const prompts[] = {"", "ZIP file?", "LZH file?", "ARC/PAK file?", "ARJ file?"};
+    if (app.panel.archive_kind != KIND_DIRECTORY || !app.tui) return MenuResult::StayOpen;
+    if (input_prompt(*app.tui, prompts[kind], app.new_archive_name, ARCHIVE_NAME_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
+    std::string name = app.new_archive_name;
+    if (normalize_path(app, name) != 0) {
+        report_error(app, "Invalid Archive File");
+        return MenuResult::StayOpen;
+    }
+    // A name typed without an extension came back as NAME.*: the archive is NAME.
+    if (name.size() >= 2 && name.back() == '*') name.resize(name.size() - 2);
+    app.new_archive_name = name;
+    if (count_marked(app.panel) > 0) {
+        draw_panel(app);
+        run_on_marked(app, add_to_archive_operation(kind), "Archiving Files");
+        app.tui->menu_background_stale = true;
+        return MenuResult::Done;
+    }
+    DirEntry* e = selected_entry(app);
+    if (e) add_to_archive(app, kind, is_directory(*e) ? whole_directory_name(kind, e->name) : e->name);
+    app.flags.reload_pending = true;
+    return MenuResult::Done;
+}
+
+MenuResult create_zip_command(AppState& app) { return create_archive_command(app, KIND_ZIP); }
+MenuResult create_lzh_command(AppState& app) { return create_archive_command(app, KIND_LZH); }
+MenuResult create_arc_command(AppState& app) { return create_archive_command(app, KIND_ARC); }
+MenuResult create_arj_command(AppState& app) { return create_archive_command(app, KIND_ARJ); }
+
+// ---- user commands -----------------------------------------------------------------
+
+MenuResult run_user_command(AppState& app, int n) {
+    std::string tmpl = field_text(app.config.user_commands[n]);
+    if (tmpl.empty()) {
+        report_error(app, format_message("Nothing assigned to F%d", n + 1));
+        return MenuResult::StayOpen;
+    }
+    TemplateValues v;
+    if (DirEntry* e = selected_entry(app)) v.name = entry_command_name(app.panel, *e);
+    if (app.panel.archive_kind != KIND_DIRECTORY) {
+        v.name_kind = ValueKind::member;
+        v.archive = app.panel.archive_path;
+    }
+    v.directory = app.panel.panel_directory;
+    expand_and_run(app, tmpl, v);
+    app.flags.reload_pending = true;
+    return MenuResult::Done;
+}
+
+namespace {
+
+// " F%d:   " in the select-bar colour on the selected row and the window
+// highlight colour elsewhere, then the command from column 7.
+DrawItemFn user_menu_painter(AppState& app, Menu& m) {
+    return [&app, &m](int index, bool highlighted) {
+        Tui& t = *app.tui;
+        int row = t.text.cursor_row;
+        set_attribute(t, highlighted ? m.bar : m.hot);
+        goto_xy(t, 1, row);
+        put_clipped(t, format_message(" F%d:   ", index + 1).substr(0, 6));
+        set_attribute(t, m.normal);
+        goto_xy(t, 7, row);
+        put_clipped(t, field_text(app.config.user_commands[index]));
+        clear_to_eol(t);
+    };
+}
+
+void shape_user_menu(AppState& app, Menu& m, const std::string& title) {
+    set_menu_colours(*app.tui, m);
+    m.title = title;
+    m.column = 8;
+    m.row = 5;
+    m.width = 64;
+}
+
+}  // namespace
+
+void build_user_menu(AppState& app, Menu& m) {
+    m.items.clear();
+    for (int n = 0; n < 10; ++n) {
+        KeyCode letter = static_cast<KeyCode>(n < 9 ? '1' + n : '0');
+        m.items.push_back(MenuItem{"", letter, static_cast<KeyCode>(KEY_F1 + n * 0x100),
+                                   [&app, n](KeyCode k) { return k == 0 ? run_user_command(app, n) : MenuResult::NotMine; },
+                                   "user command"});
+    }
+}
+
+MenuResult user_commands_menu(AppState& app) {
+    if (!app.tui) return MenuResult::StayOpen;
+    Menu& m = app.menus.user_menu;
+    shape_user_menu(app, m, "execute user commands");
+    MenuResult r = run_menu(*app.tui, m, 0, user_menu_painter(app, m),
+                            [&app](KeyCode k) { return main_menu_fallback(app, k); });
+    return r == MenuResult::Done ? MenuResult::Done : MenuResult::StayOpen;
+}
+
+MenuResult edit_user_command(AppState& app, int n) {
+    if (!app.tui) return MenuResult::StayOpen;
+    Tui& t = *app.tui;
+    Menu& m = app.menus.edit_menu;
+    TextState saved = save_text_state(t);
+    // The menu's inner area: one column in from its frame.
+    set_window(t, m.column + 1, m.row + 1, m.column + m.width + 1, m.row + 10);
+    goto_xy(t, 7, n + 1);
+    set_attribute(t, m.bar);
+    restore_cursor_shape(t);
+    std::string edited;
+    std::string current = field_text(app.config.user_commands[n]);
+    if (edit_field(t, &edited, current, USER_COMMAND_LENGTH) == PromptResult::Enter && edited != current) {
+        set_field(app.config.user_commands[n], edited);
+        app.config_changed = true;
+    }
+    swap_cursor_shape(t, CURSOR_HIDDEN);
+    set_attribute(t, m.normal);
+    goto_xy(t, 7, n + 1);
+    put_clipped(t, field_text(app.config.user_commands[n]));
+    clear_to_eol(t);
+    restore_text_state(t, saved);
+    return MenuResult::StayOpen;
+}
+
+MenuResult edit_user_commands_menu(AppState& app) {
+    if (!app.tui) return MenuResult::StayOpen;
+    Menu& m = app.menus.edit_menu;
+    shape_user_menu(app, m, "edit user commands");
+    m.items.clear();
+    for (int n = 0; n < 10; ++n)
+        m.items.push_back(MenuItem{"", static_cast<KeyCode>(KEY_F1 + n * 0x100), 0,
+                                   [&app, n](KeyCode k) { return k == 0 ? edit_user_command(app, n) : MenuResult::NotMine; },
+                                   "edit command"});
+    bool changed_before = app.config_changed;
+    app.config_changed = false;
+    run_menu(*app.tui, m, 0, user_menu_painter(app, m));
+    if (app.config_changed && save_config(app) != 0) report_error(app, "Unable to write configuration file");
+    app.config_changed = app.config_changed || changed_before;
+    return MenuResult::Done;
+}
+
+// ---- programs and the command line ------------------------------------------------
+
+MenuResult run_selected_program(AppState& app) {
+    DirEntry* e = selected_entry(app);
+    if (!app.tui || !e || is_directory(*e) || app.panel.archive_kind != KIND_DIRECTORY) return MenuResult::StayOpen;
+    if (!e->executable && !pattern_list_match(e->name, program_patterns())) return MenuResult::StayOpen;
+    std::string parameters;
+    if (input_prompt(*app.tui, "parameters ?", parameters, PARAMETERS_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
+    std::string name = e->name;
+    run_program(app, name.find('/') == std::string::npos ? "./" + name : name, " " + parameters, false,
+                app.config.option(OPT_SWAP_ENABLED));
+    app.flags.reload_pending = true;
+    return MenuResult::Done;
+}
+
+MenuResult run_command_line(AppState& app) {
+    if (!app.tui) return MenuResult::StayOpen;
+    std::string& line = app.external.command_line;
+    if (input_prompt(*app.tui, "command line", line, COMMAND_LINE_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
+    run_program(app, app.platform.command_interpreter(), line.empty() ? "" : "/c " + line, true,
+                app.config.option(OPT_SWAP_ENABLED));
+    app.flags.reload_pending = true;
+    return MenuResult::Done;
+}
+
+void run_program_file(AppState& app, const std::string& name) {
+    // Named by its path: a program in the panel is never looked up along PATH.
+    run_program(app, name.find('/') == std::string::npos ? "./" + name : name, "", false,
+                app.config.option(OPT_SWAP_ENABLED));
+}
+
+void run_extension_command(AppState& app, const std::string& name) {
+    size_t dot = name.find('.', 1);
+    std::string command;
+    if (dot != std::string::npos) {
+        std::string extension = name.substr(dot);
+        for (const std::string& var : app.platform.environment()) {
+            size_t eq = var.find('=');
+            std::string key = var.substr(0, eq);
+            if (key.size() != extension.size()) continue;
+            bool same = true;
+            for (size_t i = 0; i < key.size() && same; ++i)
+                same = std::toupper(static_cast<unsigned char>(key[i])) ==
+                       std::toupper(static_cast<unsigned char>(extension[i]));
+            if (!same) continue;
+            command = eq == std::string::npos ? "" : var.substr(eq + 1);
+            break;
+        }
+    }
+    if (command.empty()) {
+        report_error(app, "invalid file extension command");
+        return;
+    }
+    // The command is the user's own; the file's name goes in as one word.
+    std::string file = name[0] == '-' ? "./" + name : name;
+    run_program(app, app.platform.command_interpreter(), "/c " + command + " " + quote_for_shell(file), false,
+                app.config.option(OPT_SWAP_ENABLED));
+}
+
+void extract_member_dialog(AppState& app) {
+    DirEntry* e = selected_entry(app);
+    if (!e) return;
+    std::string member = entry_command_name(app.panel, *e);
+    std::optional<std::string> target = tree_window(app, app.panel.panel_directory, "extract file to?");
+    if (!target) return;
+    extract_member_to(app, app.panel.archive_path, *target, member, app.panel.archive_kind);
+    app.flags.reload_pending = true;
+}
+
+}  // namespace drav
