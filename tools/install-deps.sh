@@ -6,7 +6,7 @@ what=${1:-run}
 run_packages=(cmake ninja-build g++ libncurses-dev pkg-config)
 test_packages=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
                tmux hyperfine attr python3
-               unzip zip lhasa jlha-utils arc arj nomarch p7zip-full libarchive-tools)
+               unzip zip lhasa jlha-utils arc arj nomarch p7zip-full libarchive-tools less bsdutils)
 packages=("${run_packages[@]}")
 [ "$what" = test ] && packages+=("${test_packages[@]}")
 

@@ -139,7 +139,7 @@ namespace {
 DrawItemFn user_menu_painter(AppState& app, Menu& m) {
     return [&app, &m](int index, bool highlighted) {
         Tui& t = *app.tui;
-        int row = t.text.cursor_row;
+        int row = index + 1;  // one item per row of the menu's window
         set_attribute(t, highlighted ? m.bar : m.hot);
         goto_xy(t, 1, row);
         put_clipped(t, format_message(" F%d:   ", index + 1).substr(0, 6));
@@ -210,12 +210,20 @@ MenuResult edit_user_commands_menu(AppState& app) {
     shape_user_menu(app, m, "edit user commands");
     m.items.clear();
     for (int n = 0; n < 10; ++n)
-        m.items.push_back(MenuItem{"", static_cast<KeyCode>(KEY_F1 + n * 0x100), 0,
+        m.items.push_back(MenuItem{"", 0, 0,
                                    [&app, n](KeyCode k) { return k == 0 ? edit_user_command(app, n) : MenuResult::NotMine; },
                                    "edit command"});
     bool changed_before = app.config_changed;
     app.config_changed = false;
-    run_menu(*app.tui, m, 0, user_menu_painter(app, m));
+    // F1 to F10 edit their row and the menu stays (a key the menu's own
+    // search answered would close it).
+    run_menu(*app.tui, m, 0, user_menu_painter(app, m), [&app, &m](KeyCode k) {
+        if (k >= KEY_F1 && k <= KEY_F10 && (k & 0xFF) == 0) {
+            m.current = (k - KEY_F1) >> 8;
+            edit_user_command(app, m.current);
+        }
+        return MenuResult::NotMine;
+    });
     if (app.config_changed && save_config(app) != 0) report_error(app, "Unable to write configuration file");
     app.config_changed = app.config_changed || changed_before;
     return MenuResult::Done;

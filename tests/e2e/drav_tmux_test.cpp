@@ -425,3 +425,79 @@ TEST_F(DravTmux, AltNRenameKeepsTheDescription) {
     EXPECT_NE(text.find("my own note"), std::string::npos) << text;
     EXPECT_EQ(text.find("a.txt"), std::string::npos) << text;
 }
+
+TEST_F(DravTmux, AltZOnMarkedFilesCreatesAZipThatUnzipLists) {
+    start();
+    send("A");
+    send("Tab");
+    send("B");
+    send("Tab");
+    ASSERT_TRUE(wait_row(2, " 2 tagged")) << pane();
+    send("M-z");
+    ASSERT_TRUE(wait_text("ZIP file?")) << pane();
+    send_literal("NEW");
+    send("Enter");
+    ASSERT_TRUE(wait_for([&] { return access((root + "/c/NEW.zip").c_str(), F_OK) == 0; })) << pane();
+    ASSERT_TRUE(wait_text("new     .zip")) << pane();
+    std::string listing = run("unzip -l '" + root + "/c/NEW.zip'");
+    EXPECT_NE(listing.find("A.TXT"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("B.TXT"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("D.TXT"), std::string::npos) << listing;
+    // The list file handed to zip is gone.
+    EXPECT_FALSE(std::filesystem::exists(root + "/c/TMP1.$$$"));
+}
+
+TEST_F(DravTmux, F1RunsTheUserCommandEditedForIt) {
+    start();
+    send("M-e");
+    ASSERT_TRUE(wait_text("edit user commands")) << pane();
+    send("F1");
+    send_literal("*echo USER-% > f1.out");
+    send("Enter");
+    send("Escape");
+    ASSERT_TRUE(wait_for([&] { return pane().find("edit user commands") == std::string::npos; })) << pane();
+    send("A");
+    send("F1");
+    ASSERT_TRUE(wait_for([&] { return run("cat '" + root + "/c/f1.out' 2>/dev/null") == "USER-A.TXT\n"; }))
+        << pane();
+    ASSERT_TRUE(wait_row(1, "DRAV v1.60")) << pane();
+}
+
+TEST_F(DravTmux, TheCommandLineRunsAndPauses) {
+    start();
+    send("'*'");
+    ASSERT_TRUE(wait_text("command line")) << pane();
+    send_literal("echo CMDLINE-RAN");
+    send("Enter");
+    ASSERT_TRUE(wait_text("press any key to return to DRAV")) << pane();
+    EXPECT_NE(pane().find("CMDLINE-RAN"), std::string::npos);
+    send("x");
+    ASSERT_TRUE(wait_row(1, "DRAV v1.60")) << pane();
+    EXPECT_TRUE(wait_text("bytes free")) << pane();
+}
+
+TEST_F(DravTmux, AFullScreenViewerWorksAndTheShellRepaints) {
+    start();
+    send("D");
+    send("M-v");
+    ASSERT_TRUE(wait_text("dddddddddd")) << pane();
+    EXPECT_EQ(pane().find("Directory:"), std::string::npos) << pane();
+    send("q");
+    ASSERT_TRUE(wait_row(1, "DRAV v1.60")) << pane();
+    EXPECT_TRUE(wait_row(2, "Directory: C:\\*.*")) << pane();
+    EXPECT_TRUE(wait_text("bytes free")) << pane();
+}
+
+TEST_F(DravTmux, CtrlCEndsTheChildNotTheShell) {
+    start();
+    send("'*'");
+    ASSERT_TRUE(wait_text("command line")) << pane();
+    send_literal("sleep 60");
+    send("Enter");
+    ASSERT_TRUE(wait_for([&] { return pane().find("Directory:") == std::string::npos; })) << pane();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    send("C-c");
+    ASSERT_TRUE(wait_text("press any key to return to DRAV")) << pane();
+    send("x");
+    ASSERT_TRUE(wait_row(1, "DRAV v1.60")) << pane();
+}
