@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "archives/wildcard.h"
-#include "config/config_file.h"
 #include "fileops/drive_checks.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
@@ -177,8 +176,6 @@ MenuResult choose_sort_method(AppState& app, int method) {
     if (app.config.sort_method == method) return MenuResult::Done;
     app.config.sort_method = static_cast<uint16_t>(method);
     app.config_changed = true;
-    if (save_config(app) != 0 && app.ui.error_box) app.ui.error_box("Unable to write configuration file");
-    app.flags.reload_pending = true;
     return MenuResult::Done;
 }
 

@@ -32,7 +32,8 @@ MenuResult force_lzh(AppState& app);
 MenuResult force_arc(AppState& app);
 MenuResult force_arj(AppState& app);
 
-// Sort menu item n: sort_method n, saved and reloaded when it changed.
+// Sort menu item n: sort_method n, a change of the configuration (saved
+// and reloaded when the configuration menu is left).
 MenuResult choose_sort_method(AppState& app, int method);
 
 // Exchanges the shell's screen and the user's (the terminal's normal

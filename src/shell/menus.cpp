@@ -4,6 +4,7 @@
 #include "fileops/file_commands.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
+#include "shell/config_menus.h"
 #include "shell/navigation.h"
 #include "tui/menu.h"
 #include "tui/tui.h"
@@ -15,9 +16,6 @@ namespace {
 constexpr KeyCode alt(char letter) { return alt_letter(letter); }
 
 constexpr KeyCode ctrl(char letter) { return ctrl_key(letter); }
-
-// The configuration menu is not built yet; its sort hot keys work already.
-MenuResult config_menu(AppState& app) { return function_unavailable(app); }
 
 MenuResult sort_none(AppState& app) { return choose_sort_method(app, 0); }
 MenuResult sort_name(AppState& app) { return choose_sort_method(app, 1); }
@@ -33,7 +31,7 @@ std::vector<MenuTable> make_tables() {
     tables.push_back({&M::menu_bar, {"vmenu", 15, 1, 60}, {
         {"Director~y", 'Y', alt('Y'), "goto dir", directory_command, nullptr},
         {"~Drive", 'D', alt('D'), "change drive", drive_command, nullptr},
-        {"C~onfig", 'O', alt('O'), "config_menu", config_menu, &M::sort_menu},
+        {"C~onfig", 'O', alt('O'), "config_menu", config_menu_command, &M::config_menu},
         {"Men~u", 'U', alt('U'), "main", nullptr, &M::main_menu},
         {"~Help", 'H', alt('H'), "main", help_command, nullptr},
         {"E~xit", 'X', alt('X'), "exit", exit_command, nullptr},
@@ -92,6 +90,7 @@ std::vector<MenuTable> make_tables() {
         {" Sort by time/date, ~earliest first  ~@~5", 'E', alt_digit(5), "time sort early", sort_time_early, nullptr},
         {" Sort by ~time/date, latest first    ~@~6", 'T', alt_digit(6), "time sort late", sort_time_late, nullptr},
     }});
+    add_config_menu_tables(tables);
     return tables;
 }
 
@@ -115,7 +114,14 @@ MenuAction bind(AppState& app, const MenuRow& row) {
     Command command = row.command;
     Menu ShellMenus::*submenu = row.submenu;
     return [&app, command, submenu](KeyCode key) {
-        if (key != 0) return submenu ? open_submenu(app, submenu, key) : MenuResult::NotMine;
+        if (key != 0) {
+            if (!submenu) return MenuResult::NotMine;
+            // A hot key that reached into the configuration menu (the sort
+            // keys) leaves it at once: its change is saved now.
+            MenuResult r = open_submenu(app, submenu, key);
+            if (r == MenuResult::Done) finish_config_changes(app);
+            return r;
+        }
         if (command) return command(app);
         if (submenu) return open_submenu(app, submenu, 0);
         return function_unavailable(app);

@@ -15,6 +15,10 @@ struct ShellMenus {
     Menu sort_menu;
     Menu user_menu;  // the function-key commands (F1 to F10 reach them from anywhere)
     Menu edit_menu;
+    Menu config_menu;
+    Menu colours_menu;
+    Menu swapping_menu;
+    Menu archiver_menu;  // one record for the four archivers' menus
 };
 
 }  // namespace drav
