@@ -500,4 +500,33 @@ TEST_F(DravTmux, CtrlCEndsTheChildNotTheShell) {
     ASSERT_TRUE(wait_text("press any key to return to DRAV")) << pane();
     send("x");
     ASSERT_TRUE(wait_row(1, "DRAV v1.60")) << pane();
+
+TEST_F(DravTmux, SortChosenInTheConfigurationMenuReordersAndIsSaved) {
+    start();
+    std::string cfg = root + "/cfg/drav.cfg";
+    auto read_cfg = [&] {
+        std::ifstream in(cfg, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    send("M-1");  // by name, to begin with (the hot key saves at once)
+    ASSERT_TRUE(wait_for([&] { return row_of("a       .txt") > 0 && row_of("a       .txt") < row_of("d       .txt"); }))
+        << pane();
+    std::string before = read_cfg();
+    ASSERT_EQ(static_cast<unsigned char>(before.at(892)), 1);
+    send("M-o");
+    ASSERT_TRUE(wait_text("configuration")) << pane();
+    send("s");
+    ASSERT_TRUE(wait_text("directory sort options")) << pane();
+    send("M-4");  // by size, largest first
+    ASSERT_TRUE(wait_for([&] { return pane().find("directory sort options") == std::string::npos; })) << pane();
+    if (pane().find("configuration") != std::string::npos) send("Escape");
+    ASSERT_TRUE(wait_for([&] {
+        int d = row_of("d       .txt"), c = row_of("c       .doc"), a = row_of("a       .txt");
+        return d > 0 && d < c && c < a;
+    })) << pane();
+    ASSERT_TRUE(wait_for([&] { return read_cfg() != before; }));
+    std::string after = read_cfg();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(static_cast<unsigned char>(after[892]), 4);  // the sort method, little-endian
+    EXPECT_EQ(static_cast<unsigned char>(after[893]), 0);
 }
