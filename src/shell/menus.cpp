@@ -2,6 +2,7 @@
 
 #include "external/external_commands.h"
 #include "fileops/file_commands.h"
+#include "print/print_files.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
 #include "shell/config_menus.h"
@@ -65,7 +66,7 @@ std::vector<MenuTable> make_tables() {
         {" Force .ar~j file       ~^~J", 'J', ctrl('J'), "force arj", force_arj, nullptr},
     }});
     tables.push_back({&M::printer_menu, {"printer managment", 47, 4, 25}, {
-        {" ~Print file(s)         ~@~P", 'P', alt('P'), "print file", nullptr, nullptr},
+        {" ~Print file(s)         ~@~P", 'P', alt('P'), "print file", print_files, nullptr},
         {" Edit print ~queue      ~^~Q", 'Q', ctrl('Q'), "print queue", nullptr, nullptr},
         {" ~Cancel printing       ~^~C", 'C', ctrl('C'), "cancel print", nullptr, nullptr},
     }});

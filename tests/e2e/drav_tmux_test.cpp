@@ -530,3 +530,16 @@ TEST_F(DravTmux, SortChosenInTheConfigurationMenuReordersAndIsSaved) {
     EXPECT_EQ(static_cast<unsigned char>(after[892]), 4);  // the sort method, little-endian
     EXPECT_EQ(static_cast<unsigned char>(after[893]), 0);
 }
+
+TEST_F(DravTmux, AltPPrintsTheSelectedFileToThePrinterFile) {
+    std::string device = root + "/printer.out";
+    start("", "export DRAV_PRN='" + device + "'");
+    send("B");  // quick search: B.TXT
+    send("M-p");
+    ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(device) && std::filesystem::file_size(device) == 201; }))
+        << pane();
+    std::ifstream in(device, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, std::string(200, 'b') + "\f");
+    EXPECT_NE(row(25).find("space for menu"), std::string::npos) << row(25);
+}

@@ -1,0 +1,124 @@
+#include "print/print_files.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "external/run_on_marked.h"
+#include "external/template_expansion.h"
+#include "platform/platform.h"
+#include "print/printer_device.h"
+#include "shell/app_state.h"
+#include "shell/panel.h"
+#include "tui/tui.h"
+
+namespace drav {
+
+namespace {
+
+constexpr char FORM_FEED = '\x0C';
+
+void show_error(AppState& app, const std::string& message) {
+    if (app.ui.error_box) app.ui.error_box(message);
+}
+
+void print_member(AppState& app, const std::string& name) {
+    TemplateValues v;
+    v.name = name;
+    v.name_kind = ValueKind::member;
+    v.directory = app.panel.panel_directory;
+    v.archive = app.panel.archive_path;
+    int kind = app.panel.archive_kind;
+    expand_and_run(app, field_text(app.config.archivers[kind - 1].slots[SLOT_PRINT_FILE]), v);
+}
+
+void print_to_device(AppState& app, const std::string& name) {
+    PrinterDevice printer;
+    if (printer_open(printer, app.platform.get_env("DRAV_PRN")) != 0) {
+        show_error(app, "Error in Printing");
+        return;
+    }
+    show_status_message(app, "printing");
+    bool short_write = false;
+    DirectPrint r = print_file_direct(
+        app.platform, name,
+        [&](std::string_view bytes) {
+            bool ok = printer_write(printer, bytes);
+            if (!ok && !short_write) {
+                short_write = true;
+                show_error(app, "Error in Printing");
+            }
+            return ok;
+        },
+        [&](uint32_t total) {
+            draw_clock(app);
+            char text[40];
+            std::snprintf(text, sizeof text, "printing %lu bytes", static_cast<unsigned long>(total));
+            show_status_message(app, text);
+            if (app.tui) app.tui->console.flush();
+        });
+    // A command that failed, or a device that refused the form feed, did
+    // not print: say so once.
+    if (printer_close(printer) != 0 && r == DirectPrint::Printed && !short_write) show_error(app, "Error in Printing");
+    if (r == DirectPrint::CannotOpen) show_error(app, "Unable to open " + name);
+    show_status_message(app, "");
+}
+
+}  // namespace
+
+DirectPrint print_file_direct(Platform& platform, const std::string& path,
+                              const std::function<bool(std::string_view)>& write,
+                              const std::function<void(uint32_t total)>& progress) {
+    FileHandle h;
+    if (platform.open_file(path, OpenMode::read, h) != DOS_OK) return DirectPrint::CannotOpen;
+    std::vector<char> buffer(PRINT_CHUNK);
+    uint32_t total = 0;
+    DirectPrint result = DirectPrint::Printed;
+    for (;;) {
+        if (progress) progress(total);
+        size_t got = 0;
+        if (platform.read_file(h, buffer.data(), buffer.size(), got) != DOS_OK) got = 0;
+        if (got == 0) break;
+        total += static_cast<uint32_t>(got);
+        if (!write(std::string_view(buffer.data(), got))) {
+            result = DirectPrint::WriteFailed;
+            break;
+        }
+    }
+    platform.close_file(h);
+    write(std::string_view(&FORM_FEED, 1));
+    return result;
+}
+
+void print_entry(AppState& app, const std::string& name) {
+    int kind = app.panel.archive_kind;
+    if (kind > KIND_ARJ) {
+        show_error(app, "Unknown archive type");
+    } else if (kind != KIND_DIRECTORY) {
+        print_member(app, name);
+    } else {
+        print_to_device(app, name);
+    }
+}
+
+MenuResult print_files(AppState& app) {
+    PanelState& panel = app.panel;
+    int marked = 0;
+    for (const DirEntry& e : panel.entries)
+        if (e.marked) ++marked;
+    int s = panel.panel_list.selected;
+    if (marked > 0) {
+        draw_panel(app);
+        EntryOperation op;
+        op.run = [](AppState& a, const std::string& name) {
+            print_entry(a, name);
+            return 0;
+        };
+        run_on_marked(app, op, "printing files");
+        if (app.tui) app.tui->menu_background_stale = true;
+    } else if (s >= 0 && s < panel.entry_count() && !(panel.entries[s].attributes & ATTR_DIRECTORY)) {
+        print_entry(app, entry_command_name(panel, panel.entries[s]));
+    }
+    return MenuResult::Done;
+}
+
+}  // namespace drav

@@ -1,0 +1,167 @@
+// Printing: files copied to the printer device in chunks with a form feed,
+// marked files in panel order, archive members through print_file.
+#include <stdlib.h>
+
+#include <cstdlib>
+
+#include "listing/listing.h"
+#include "print/print_files.h"
+#include "shell/commands.h"
+#include "shell_fixture.h"
+
+namespace drav::test {
+namespace {
+
+class PrintTest : public ShellTest {
+protected:
+    void TearDown() override {
+        unsetenv("DRAV_PRN");
+        ShellTest::TearDown();
+    }
+    // Points the printer at a file of the temporary tree (appended to).
+    std::string use_printer_file() {
+        std::string device = drives.host("printer.out");
+        setenv("DRAV_PRN", device.c_str(), 1);
+        return device;
+    }
+    std::string printed() { return drives.read_file("printer.out"); }
+    // Presses the key, and Alt+Q only once the shell waits again (printing
+    // takes the keys typed ahead while it checks for Esc).
+    void press(KeyCode k) {
+        console.push_key(k);
+        bool quit = false;
+        on_idle = [&] {
+            if (quit || !console.script_done()) return;
+            quit = true;
+            console.push_key(alt_letter('Q'));
+        };
+        main_loop(state());
+        state().process.quit_requested = false;
+        on_idle = nullptr;
+    }
+};
+
+std::string pattern(size_t n) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + i % 23);
+    return s;
+}
+
+TEST_F(PrintTest, DirectPrintSendsChunksThenAFormFeed) {
+    struct Case {
+        size_t size;
+        std::vector<size_t> chunks;    // every write, the form feed last
+        std::vector<uint32_t> totals;  // "printing %lu bytes" before each read
+    } cases[] = {
+        {0, {1}, {0}},
+        {61440, {61440, 1}, {0, 61440}},
+        {100000, {61440, 38560, 1}, {0, 61440, 100000}},
+    };
+    drives.write_file("c/X.TXT", "");
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        drives.write_file("c/F.BIN", pattern(c.size));
+        std::string out;
+        std::vector<size_t> chunks;
+        std::vector<uint32_t> totals;
+        DirectPrint r = print_file_direct(
+            state().platform, "F.BIN",
+            [&](std::string_view b) {
+                chunks.push_back(b.size());
+                out += b;
+                return true;
+            },
+            [&](uint32_t total) { totals.push_back(total); });
+        EXPECT_EQ(r, DirectPrint::Printed);
+        EXPECT_EQ(chunks, c.chunks);
+        EXPECT_EQ(totals, c.totals);
+        EXPECT_EQ(out, pattern(c.size) + "\f");
+    }
+}
+
+TEST_F(PrintTest, ShortWriteStopsTheFileButSendsTheFormFeed) {
+    drives.write_file("c/F.BIN", pattern(100000));
+    start();
+    std::vector<size_t> chunks;
+    DirectPrint r = print_file_direct(
+        state().platform, "F.BIN",
+        [&](std::string_view b) {
+            chunks.push_back(b.size());
+            return false;
+        },
+        nullptr);
+    EXPECT_EQ(r, DirectPrint::WriteFailed);
+    EXPECT_EQ(chunks, (std::vector<size_t>{61440, 1}));
+    chunks.clear();
+    EXPECT_EQ(print_file_direct(state().platform, "NONE.TXT", [&](std::string_view b) {
+                  chunks.push_back(b.size());
+                  return true;
+              }, nullptr),
+              DirectPrint::CannotOpen);
+    EXPECT_TRUE(chunks.empty());
+}
+
+TEST_F(PrintTest, AltPPrintsTheSelectedFileIntoThePrinterFile) {
+    drives.write_file("c/BIG.TXT", pattern(100000));
+    start();
+    use_printer_file();
+    ASSERT_EQ(select_by_name(state().panel, "BIG.TXT"), 1);
+    press(alt_letter('P'));
+    EXPECT_EQ(printed(), pattern(100000) + "\f");
+}
+
+TEST_F(PrintTest, MarkedFilesPrintInPanelOrderAndADirectoryAlonePrintsNothing) {
+    drives.write_file("c/A.TXT", "first");
+    drives.write_file("c/B.TXT", "second");
+    drives.write_file("c/C.TXT", "third");
+    drives.make_dir("c/DIR");
+    start();
+    key(alt_digit(1));
+    use_printer_file();
+    ASSERT_EQ(select_by_name(state().panel, "DIR"), 1);
+    press(alt_letter('P'));
+    EXPECT_EQ(printed(), "");
+    for (const char* name : {"A.TXT", "C.TXT", "B.TXT"}) state().panel.entries[index_of(name)].marked = 1;
+    press(alt_letter('P'));
+    EXPECT_EQ(printed(), "first\fsecond\fthird\f");
+}
+
+TEST_F(PrintTest, UnreadableFileAndMissingPrinterAreReported) {
+    drives.write_file("c/A.TXT", "a");
+    start();
+    std::vector<std::string> errors;
+    state().ui.error_box = [&](const std::string& m) { errors.push_back(m); };
+    setenv("DRAV_PRN", drives.host("no/such/dir/prn").c_str(), 1);
+    print_entry(state(), "A.TXT");
+    use_printer_file();
+    print_entry(state(), "GONE.TXT");
+    EXPECT_EQ(errors, (std::vector<std::string>{"Error in Printing", "Unable to open GONE.TXT"}));
+    EXPECT_EQ(printed(), "");
+}
+
+TEST_F(PrintTest, ArchiveMemberPrintsThroughTheKindsTemplate) {
+    drives.write_file("c/NOTE.TXT", "inside");
+    std::string cmd = "cd '" + drives.host("c") + "' && zip -q DATA.ZIP NOTE.TXT";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    record_processes = true;
+    start();
+    use_printer_file();
+    set_field(state().config.archivers[0].slots[SLOT_PRINT_FILE], "zipprint %a %");
+    ASSERT_EQ(select_by_name(state().panel, "DATA.ZIP"), 1);
+    EXPECT_EQ(open_as_archive(state(), KIND_ZIP), MenuResult::Done);
+    keys({});
+    ASSERT_EQ(state().panel.archive_kind, KIND_ZIP);
+    ASSERT_EQ(select_by_name(state().panel, "NOTE.TXT"), 1);
+    press(alt_letter('P'));
+    ASSERT_EQ(processes.size(), 1u);
+    std::string line = processes[0].program;
+    for (const std::string& a : processes[0].arguments) line += " " + a;
+    EXPECT_NE(line.find("zipprint"), std::string::npos) << line;
+    EXPECT_NE(line.find("DATA.ZIP"), std::string::npos) << line;
+    EXPECT_NE(line.find("NOTE.TXT"), std::string::npos) << line;
+    EXPECT_EQ(printed(), "");  // the archiver prints, not the device
+}
+
+}  // namespace
+}  // namespace drav::test
