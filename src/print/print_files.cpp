@@ -1,11 +1,14 @@
 #include "print/print_files.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "external/run_on_marked.h"
 #include "external/template_expansion.h"
 #include "platform/platform.h"
+#include "platform/print_spooler.h"
 #include "print/printer_device.h"
 #include "shell/app_state.h"
 #include "shell/panel.h"
@@ -29,6 +32,43 @@ void print_member(AppState& app, const std::string& name) {
     v.archive = app.panel.archive_path;
     int kind = app.panel.archive_kind;
     expand_and_run(app, field_text(app.config.archivers[kind - 1].slots[SLOT_PRINT_FILE]), v);
+}
+
+std::string submit_message(int code) {
+    switch (code) {
+    case 2: return "File not found by the print spooler";
+    case 3: return "Path not found by the print spooler";
+    case 4: return "Too many open files, file not submitted";
+    case 5: return "Access denied, file not submitted";
+    case 8: return "Print spooler queue is full, file not submitted";
+    case 9: return "Print spooler busy, file not submitted";
+    case 12: return "File name is too long, file not submitted";
+    case 15: return "Drive invalid, file not submitted";
+    default: {
+        char text[48];
+        std::snprintf(text, sizeof text, "Unexpected print spooler error 0x%x", static_cast<unsigned>(code));
+        return text;
+    }
+    }
+}
+
+// Hands the file to the print service by its full host path.
+void submit_to_spooler(AppState& app, PrintSpooler& spooler, const std::string& name) {
+    std::string dos, host;
+    Platform& p = app.platform;
+    if (p.full_path(name, dos) != DOS_OK || p.host_path(dos, host) != DOS_OK) {
+        show_error(app, submit_message(SPOOL_FILE_NOT_FOUND));
+        return;
+    }
+    int code = spooler.submit(host);
+    if (code != SPOOL_OK) {
+        show_error(app, submit_message(code));
+        return;
+    }
+    show_status_message(app, "file sent to spooler");
+    if (app.tui) app.tui->console.flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    show_status_message(app, "");
 }
 
 void print_to_device(AppState& app, const std::string& name) {
@@ -95,6 +135,8 @@ void print_entry(AppState& app, const std::string& name) {
         show_error(app, "Unknown archive type");
     } else if (kind != KIND_DIRECTORY) {
         print_member(app, name);
+    } else if (app.spooler && app.spooler->installed()) {
+        submit_to_spooler(app, *app.spooler, name);
     } else {
         print_to_device(app, name);
     }

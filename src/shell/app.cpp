@@ -6,6 +6,7 @@
 #include "config/config_file.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
+#include "platform/print_spooler.h"
 #include "shell/main_loop.h"
 #include "shell/menus.h"
 #include "shell/panel.h"
@@ -80,6 +81,8 @@ int App::open(Console& console, const std::vector<std::string>& args) {
     // on signals are the console's: it sets its break flag, which the main
     // loop turns into abort_requested.
     enter_start_directory(state, args);
+    spooler = make_host_spooler();
+    state.spooler = spooler.get();
     build_menus(state);
     attach_panel_painter(state);
     load_listing(state);

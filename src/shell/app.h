@@ -14,6 +14,7 @@ namespace drav {
 
 class Console;
 class Platform;
+class PrintSpooler;
 
 struct App {
     explicit App(Platform& platform);
@@ -35,6 +36,7 @@ struct App {
 
     AppState state;
     std::unique_ptr<Tui> tui;
+    std::unique_ptr<PrintSpooler> spooler;  // the host's print service
     // The message that ended the program, for standard error once the
     // terminal is the user's again ("" when none).
     std::string fatal_message;

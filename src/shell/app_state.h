@@ -17,6 +17,7 @@
 namespace drav {
 
 class Platform;
+class PrintSpooler;
 struct Tui;
 
 // Process-wide state set up at start and read by many commands.
@@ -97,6 +98,7 @@ struct AppState {
     bool user_screen_shown = false;  // the user's screen is swapped in
     ShellMenus menus;
     TreeState tree;  // the directory tree of one drive, kept between openings
+    PrintSpooler* spooler = nullptr;  // the print service (owned by the application object); null: none
 };
 
 }  // namespace drav

@@ -3,6 +3,7 @@
 #include "external/external_commands.h"
 #include "fileops/file_commands.h"
 #include "print/print_files.h"
+#include "print/print_queue.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
 #include "shell/config_menus.h"
@@ -67,8 +68,8 @@ std::vector<MenuTable> make_tables() {
     }});
     tables.push_back({&M::printer_menu, {"printer managment", 47, 4, 25}, {
         {" ~Print file(s)         ~@~P", 'P', alt('P'), "print file", print_files, nullptr},
-        {" Edit print ~queue      ~^~Q", 'Q', ctrl('Q'), "print queue", nullptr, nullptr},
-        {" ~Cancel printing       ~^~C", 'C', ctrl('C'), "cancel print", nullptr, nullptr},
+        {" Edit print ~queue      ~^~Q", 'Q', ctrl('Q'), "print queue", print_queue_command, nullptr},
+        {" ~Cancel printing       ~^~C", 'C', ctrl('C'), "cancel print", cancel_printing_command, nullptr},
     }});
     tables.push_back({&M::other_menu, {"other menu", 47, 4, 25}, {
         {" ~Toggle verify mode    ~@~T", 'T', alt('T'), "verify mode", toggle_verify_mode, nullptr},

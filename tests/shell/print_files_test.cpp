@@ -20,6 +20,7 @@ protected:
     }
     // Points the printer at a file of the temporary tree (appended to).
     std::string use_printer_file() {
+        state().spooler = nullptr;  // no print service: straight to the device
         std::string device = drives.host("printer.out");
         setenv("DRAV_PRN", device.c_str(), 1);
         return device;

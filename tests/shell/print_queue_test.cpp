@@ -1,0 +1,124 @@
+// The print queue window and Cancel printing, on a fake print service.
+#include "platform/print_spooler.h"
+#include "print/print_files.h"
+#include "print/print_queue.h"
+#include "shell_fixture.h"
+
+namespace drav::test {
+namespace {
+
+struct FakeSpooler : PrintSpooler {
+    bool is_installed = true;
+    std::vector<std::string> jobs;
+    std::vector<std::string> calls;
+    int submit_answer = SPOOL_OK;
+
+    bool installed() override { return is_installed; }
+    int submit(const std::string& path) override {
+        calls.push_back("submit " + path);
+        return submit_answer;
+    }
+    std::vector<std::string> queue() override { return jobs; }
+    int remove(const std::string& name) override {
+        calls.push_back("remove " + name);
+        return SPOOL_OK;
+    }
+    int cancel_all() override {
+        calls.push_back("cancel all");
+        return SPOOL_OK;
+    }
+};
+
+class PrintQueueTest : public ShellTest {
+protected:
+    void open_with(FakeSpooler& spooler) {
+        start();
+        state().spooler = &spooler;
+        state().ui.error_box = [this](const std::string& m) { errors.push_back(m); };
+    }
+    // Ctrl+Q from the panel and the keys inside the window; once they are
+    // used, `seen` looks at the screen and the closing keys follow.
+    void in_queue_window(const std::vector<KeyCode>& codes, const std::function<void()>& seen = nullptr,
+                         const std::vector<KeyCode>& closing = {KEY_ESC}) {
+        console.push_key(ctrl_key('Q'));
+        for (KeyCode k : codes) console.push_key(k);
+        bool done = false;
+        on_idle = [&] {
+            if (done || !console.script_done()) return;
+            done = true;
+            if (seen) seen();
+            for (KeyCode k : closing) console.push_key(k);
+            console.push_key(alt_letter('Q'));
+        };
+        main_loop(state());
+        state().process.quit_requested = false;
+        on_idle = nullptr;
+    }
+    std::vector<std::string> errors;
+};
+
+TEST_F(PrintQueueTest, EmptyQueueIgnoresMovesAndDel) {
+    FakeSpooler spooler;
+    open_with(spooler);
+    std::string title;
+    in_queue_window({KEY_UP, KEY_DOWN, KEY_HOME, KEY_END, KEY_DEL}, [&] { title = row(6); });
+    EXPECT_NE(title.find("print spooler queue"), std::string::npos) << title;
+    EXPECT_TRUE(spooler.calls.empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PrintQueueTest, DelTwiceRemovesTheJobOnce) {
+    FakeSpooler spooler;
+    spooler.jobs = {"/tmp/a.txt", "/tmp/b.txt", "/tmp/c.txt"};
+    open_with(spooler);
+    std::string first_row, second_row;
+    in_queue_window({KEY_DOWN, KEY_DEL, KEY_DEL, KEY_END, KEY_DEL}, [&] {
+        first_row = row(7);
+        second_row = row(8);
+    });
+    EXPECT_EQ(spooler.calls, (std::vector<std::string>{"remove /tmp/b.txt", "remove /tmp/c.txt"}));
+    EXPECT_NE(first_row.find(" /tmp/a.txt"), std::string::npos) << first_row;
+    EXPECT_EQ(second_row.find("b.txt"), std::string::npos) << second_row;
+}
+
+TEST_F(PrintQueueTest, CtrlCCancelsAllAndCloses) {
+    FakeSpooler spooler;
+    spooler.jobs = {"/tmp/a.txt"};
+    open_with(spooler);
+    in_queue_window({}, nullptr, {ctrl_key('C')});
+    EXPECT_EQ(spooler.calls, (std::vector<std::string>{"cancel all"}));
+    EXPECT_EQ(row(6).find("print spooler queue"), std::string::npos);
+    spooler.calls.clear();
+    key(ctrl_key('C'));  // Cancel printing from the panel
+    EXPECT_EQ(spooler.calls, (std::vector<std::string>{"cancel all"}));
+}
+
+TEST_F(PrintQueueTest, WithoutASpoolerBothCommandsSaySo) {
+    FakeSpooler spooler;
+    spooler.is_installed = false;
+    open_with(spooler);
+    key(ctrl_key('Q'));
+    key(ctrl_key('C'));
+    state().spooler = nullptr;
+    key(ctrl_key('Q'));
+    EXPECT_EQ(errors, std::vector<std::string>(3, "print spooler not installed"));
+    EXPECT_TRUE(spooler.calls.empty());
+}
+
+TEST_F(PrintQueueTest, FilesGoToAnInstalledSpoolerByFullPath) {
+    FakeSpooler spooler;
+    drives.write_file("c/A.TXT", "a");
+    open_with(spooler);
+    print_entry(state(), "A.TXT");
+    ASSERT_EQ(spooler.calls.size(), 1u);
+    EXPECT_EQ(spooler.calls[0], "submit " + drives.host("c") + "/A.TXT");
+    spooler.submit_answer = SPOOL_QUEUE_FULL;
+    print_entry(state(), "A.TXT");
+    spooler.submit_answer = 0x20;
+    print_entry(state(), "A.TXT");
+    EXPECT_EQ(errors, (std::vector<std::string>{"Print spooler queue is full, file not submitted",
+                                                "Unexpected print spooler error 0x20"}));
+}
+
+}  // namespace
+}  // namespace drav::test
