@@ -500,6 +500,7 @@ TEST_F(DravTmux, CtrlCEndsTheChildNotTheShell) {
     ASSERT_TRUE(wait_text("press any key to return to DRAV")) << pane();
     send("x");
     ASSERT_TRUE(wait_row(1, "DRAV v1.60")) << pane();
+}
 
 TEST_F(DravTmux, SortChosenInTheConfigurationMenuReordersAndIsSaved) {
     start();
