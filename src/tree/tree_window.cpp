@@ -324,11 +324,7 @@ void relayout(AppState& app) {
     l.page = tree_list_page(app);
     tree_select_node(app.tree, l.selected);
     if (l.top > 0 && l.top + l.page > l.last) l.top = std::max(l.last - l.page, 0);
-    TextState saved = save_text_state(t);
-    full_screen_window(t);
-    set_attribute(t, colour(t, COLOUR_OTHER));
-    clear_window(t);
-    restore_text_state(t, saved);
+    clear_screen(t, colour(t, COLOUR_OTHER));
     draw_title_row(app);
     redraw_list(app);
     t.console.repaint();
