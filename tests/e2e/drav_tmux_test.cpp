@@ -544,3 +544,33 @@ TEST_F(DravTmux, AltPPrintsTheSelectedFileToThePrinterFile) {
     EXPECT_EQ(text, std::string(200, 'b') + "\f");
     EXPECT_NE(row(25).find("space for menu"), std::string::npos) << row(25);
 }
+
+TEST_F(DravTmux, EnterOnAnArchiveMemberExtractsItWhereTheUserPicks) {
+    run("cd '" + root + "/c' && zip -q INNER.ZIP A.TXT && zip -q OUTER.ZIP INNER.ZIP B.TXT && rm INNER.ZIP");
+    start();
+    send("O");
+    send("Enter");
+    ASSERT_TRUE(wait_row(2, "Zipfile:")) << pane();
+    send("I");
+    send("Enter");
+    ASSERT_TRUE(wait_text("extract file to?")) << pane();
+    send("Down");  // from C:\ to SUB
+    send("Enter");
+    ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(root + "/c/SUB/INNER.ZIP"); })) << pane();
+    EXPECT_NE(run("unzip -l '" + root + "/c/SUB/INNER.ZIP'").find("A.TXT"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(root + "/c/SUB/B.TXT"));
+    ASSERT_TRUE(wait_row(2, "Zipfile:")) << pane();
+}
+
+TEST_F(DravTmux, CtrlXExtractsAllMembersWhereTheUserPicks) {
+    run("cd '" + root + "/c' && zip -q OUTER.ZIP A.TXT B.TXT 'C.DOC'");
+    start();
+    send("O");
+    send("C-x");
+    ASSERT_TRUE(wait_text("extract archive files to?")) << pane();
+    send("Down");
+    send("Enter");
+    ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(root + "/c/SUB/C.DOC"); })) << pane();
+    EXPECT_TRUE(std::filesystem::exists(root + "/c/SUB/A.TXT"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/c/SUB/B.TXT"));
+}
