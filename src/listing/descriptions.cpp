@@ -1,5 +1,6 @@
 #include "listing/descriptions.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -14,45 +15,101 @@ namespace drav {
 
 namespace {
 
+// Compares names with a-z folded to A-Z, bytes unsigned; a prefix comes first.
+int compare_folded(std::string_view a, std::string_view b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(ascii_upper(a[i])), y = static_cast<unsigned char>(ascii_upper(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return (a.size() > n) - (b.size() > n);
+}
+
+// Calls line(text) for every line of the text, without its end (CR LF, LF
+// or a CR alone), until it returns false.
+template <class LineFn>
+void for_each_line(std::string_view text, LineFn line) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            line(text.substr(start));
+            return;
+        }
+        if (!line(text.substr(start, end - start))) return;
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+}
 
 // One line of the file, split into its name and its description. The first
 // blank ends the name, unless the name is in double quotes.
 struct ParsedLine {
-    std::string name;
-    std::string description;
+    std::string_view name;
+    std::string_view description;
 };
 
-ParsedLine parse_line(const std::string& line) {
+ParsedLine parse_line(std::string_view line) {
     ParsedLine r;
     size_t rest;
-    if (!line.empty() && line[0] == '"' && line.find('"', 1) != std::string::npos) {
-        size_t close = line.find('"', 1);
+    size_t close = line.empty() || line[0] != '"' ? std::string_view::npos : line.find('"', 1);
+    if (close != std::string_view::npos) {
         r.name = line.substr(1, close - 1);
         rest = close + 1;
     } else {
         size_t blank = line.find(' ');
         r.name = line.substr(0, blank);
-        rest = blank == std::string::npos ? line.size() : blank;
+        rest = blank == std::string_view::npos ? line.size() : blank;
     }
     if (rest < line.size()) r.description = line.substr(rest + 1);  // skip the separating blank
     return r;
 }
 
-// The file's lines without their CR LF / LF ends.
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        size_t stop = end == std::string::npos ? text.size() : end;
-        size_t len = stop - start;
-        if (len > 0 && text[start + len - 1] == '\r') --len;
-        lines.push_back(text.substr(start, len));
-        if (end == std::string::npos) break;
-        start = end + 1;
+// The bytes of the first n characters of a UTF-8 text.
+size_t utf8_prefix(std::string_view text, size_t n) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (count == n) return i;
+            ++count;
+        }
     }
-    return lines;
+    return text.size();
 }
+
+}  // namespace
+
+DescriptionTable::DescriptionTable(std::string text) : text_(std::move(text)) {
+    const std::string_view all(text_);
+    for_each_line(all, [&](std::string_view line) {
+        if (line.empty()) return true;
+        ParsedLine parsed = parse_line(line);
+        auto at = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - all.data()); };
+        uint32_t description_at = parsed.description.empty() ? 0 : at(parsed.description);
+        entries_.push_back({at(parsed.name), static_cast<uint32_t>(parsed.name.size()), description_at,
+                            static_cast<uint32_t>(utf8_prefix(parsed.description, DESCRIPTION_WRITE_LIMIT))});
+        return entries_.size() < DESCRIPTION_ENTRIES_LIMIT;
+    });
+    entries_.shrink_to_fit();
+}
+
+DescriptionIndex::DescriptionIndex(const DescriptionTable& table) : table_(table), order_(table.size()) {
+    for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    // Stable: among lines of one name, the first stays first.
+    std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        return compare_folded(table_.name(a), table_.name(b)) < 0;
+    });
+}
+
+std::string_view DescriptionIndex::find(std::string_view name) const {
+    auto it = std::lower_bound(order_.begin(), order_.end(), name, [&](uint32_t i, std::string_view key) {
+        return compare_folded(table_.name(i), key) < 0;
+    });
+    if (it == order_.end() || !ascii_iequal(table_.name(*it), name)) return {};
+    return table_.description(*it);
+}
+
+namespace {
 
 // A name with a line break cannot be written as one line of the file.
 bool fits_one_line(const std::string& name) { return name.find_first_of("\r\n") == std::string::npos; }
@@ -71,7 +128,8 @@ std::string format_line(const std::string& name, const std::string& description)
 
 // Rewrites the description file of path with the lines that do not name key,
 // then appends addition (may be empty). Lines of other files are kept as
-// they were. An emptied file is deleted; a written one gets the hidden bit.
+// they were (each ended by CR LF). An emptied file is deleted; a written one
+// gets the hidden bit.
 int rewrite(Platform& p, const std::string& path, const std::string& key, const std::string& addition) {
     std::string file = description_file_path(path);
     std::string old_text;
@@ -84,17 +142,16 @@ int rewrite(Platform& p, const std::string& path, const std::string& key, const 
 
     std::string text;
     bool dropped = false;
-    if (exists) {
-        for (const std::string& line : split_lines(old_text)) {
-            if (line.empty()) continue;
-            if (ascii_iequal(parse_line(line).name, key)) {
-                dropped = true;
-                continue;
-            }
-            text += line;
-            text += "\r\n";
+    for_each_line(old_text, [&](std::string_view line) {
+        if (line.empty()) return true;
+        if (ascii_iequal(parse_line(line).name, key)) {
+            dropped = true;
+            return true;
         }
-    }
+        text += line;
+        text += "\r\n";
+        return true;
+    });
     if (!dropped && addition.empty()) return 0;
     text += addition;
 
@@ -111,8 +168,6 @@ int rewrite(Platform& p, const std::string& path, const std::string& key, const 
     return 0;
 }
 
-const std::string empty_text;
-
 }  // namespace
 
 std::string description_file_path(const std::string& path) {
@@ -120,22 +175,19 @@ std::string description_file_path(const std::string& path) {
 }
 
 DescriptionTable load_description_table(Platform& p, const std::string& path) {
-    DescriptionTable table;
     std::string text;
-    if (read_whole_file(p, description_file_path(path), text) != DOS_OK) return table;
-    for (const std::string& line : split_lines(text)) {
-        if (line.empty()) continue;
-        ParsedLine parsed = parse_line(line);
-        table.push_back({std::move(parsed.name), cut_utf8(parsed.description, DESCRIPTION_WRITE_LIMIT)});
-    }
-    return table;
+    bool whole = false;
+    if (read_file_head(p, description_file_path(path), text, DESCRIPTION_BYTES_LIMIT, whole) != DOS_OK) return {};
+    // A file longer than the limit: its last line read may be cut short.
+    if (!whole) text.erase(std::min(text.size(), text.find_last_of("\r\n") + 1));
+    return DescriptionTable(std::move(text));
 }
 
-const std::string& find_description(const std::string& name, const DescriptionTable& table) {
-    if (name.empty() || is_dot_entry(name)) return empty_text;
-    for (const DescriptionEntry& e : table)
-        if (ascii_iequal(e.name, name)) return e.description;
-    return empty_text;
+std::string find_description(const std::string& name, const DescriptionTable& table) {
+    if (name.empty() || is_dot_entry(name)) return "";
+    for (size_t i = 0; i < table.size(); ++i)
+        if (ascii_iequal(table.name(i), name)) return std::string(table.description(i));
+    return "";
 }
 
 std::string get_description(Platform& p, const std::string& path) {
@@ -144,7 +196,6 @@ std::string get_description(Platform& p, const std::string& path) {
     DescriptionTable table = load_description_table(p, path);
     return find_description(key, table);
 }
-
 int remove_description(Platform& p, const std::string& path) {
     std::string key = name_part(path);
     if (key.empty() || is_dot_entry(key)) return 0;

@@ -1,8 +1,11 @@
 // File descriptions: the DESCRIPT.ION file of a directory, one line per
 // described file ("name description"; a name with blanks in double quotes).
+// Lines end at CR LF, LF or a CR alone.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace drav {
@@ -11,14 +14,49 @@ class Platform;
 
 constexpr size_t DESCRIPTION_WRITE_LIMIT = 40;  // characters the shell writes
 
-struct DescriptionEntry {
-    std::string name;
-    std::string description;  // at most 40 characters
+// What one load of a directory's descriptions takes at most: the bytes read
+// from the front of the file and the lines kept from them. The file itself
+// may be longer; a rewrite keeps every line of it.
+constexpr size_t DESCRIPTION_BYTES_LIMIT = 16u << 20;
+constexpr size_t DESCRIPTION_ENTRIES_LIMIT = 1u << 20;
+
+// The descriptions of one directory, in file order: the file's text in one
+// buffer and the places of each line's name and description in it (at most
+// 40 characters). Empty when there is no file (or it cannot be read).
+class DescriptionTable {
+public:
+    DescriptionTable() = default;
+    // The table of a file's text (at most the entries limit).
+    explicit DescriptionTable(std::string text);
+
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    std::string_view name(size_t i) const { return view(entries_[i].name_at, entries_[i].name_length); }
+    std::string_view description(size_t i) const {
+        return view(entries_[i].description_at, entries_[i].description_length);
+    }
+
+private:
+    struct Entry {
+        uint32_t name_at, name_length, description_at, description_length;
+    };
+    std::string_view view(uint32_t at, uint32_t length) const { return std::string_view(text_).substr(at, length); }
+    std::string text_;
+    std::vector<Entry> entries_;
 };
 
-// The descriptions of one directory, in file order; empty when there is no
-// file (or it cannot be read).
-using DescriptionTable = std::vector<DescriptionEntry>;
+// Looks names up in a table without regard to case (the first line of a
+// name wins), for a directory's worth of names: positions sorted by name.
+class DescriptionIndex {
+public:
+    explicit DescriptionIndex(const DescriptionTable& table);
+    // "" when the table has no line for name.
+    std::string_view find(std::string_view name) const;
+
+private:
+    const DescriptionTable& table_;
+    std::vector<uint32_t> order_;
+};
 
 // The directory part of path followed by "descript.ion".
 std::string description_file_path(const std::string& path);
@@ -28,7 +66,7 @@ DescriptionTable load_description_table(Platform& p, const std::string& path);
 
 // The description of name: "" when none, or when name begins with ".".
 // Names are compared without regard to case; the first line of a name wins.
-const std::string& find_description(const std::string& name, const DescriptionTable& table);
+std::string find_description(const std::string& name, const DescriptionTable& table);
 
 // The description of the file named by path (at most 40 characters).
 std::string get_description(Platform& p, const std::string& path);

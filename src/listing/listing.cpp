@@ -7,7 +7,6 @@
 #include "listing/display_text.h"
 #include "listing/listing_line.h"
 #include "listing/sort_orders.h"
-#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
@@ -61,15 +60,6 @@ void error_box(AppState& app, const std::string& text) {
 }
 bool key_waiting(AppState& app) { return app.ui.key_waiting && app.ui.key_waiting(); }
 
-// Case-folded name -> first description, for fast lookups in big directories.
-using DescriptionIndex = std::unordered_map<std::string, const std::string*>;
-
-DescriptionIndex index_descriptions(const DescriptionTable& table) {
-    DescriptionIndex index;
-    for (const DescriptionEntry& e : table) index.emplace(ascii_upper(e.name), &e.description);
-    return index;
-}
-
 enum class Pass { done, interrupted, retry };
 
 // Reads the entries of the current kind into entries; on a reader failure
@@ -99,11 +89,8 @@ Pass read_entries(AppState& app, bool interruptible, std::vector<DirEntry>& entr
     }
 
     DescriptionTable table;
-    DescriptionIndex index;
-    if (kind == KIND_DIRECTORY) {
-        table = load_description_table(p, "");
-        index = index_descriptions(table);
-    }
+    if (kind == KIND_DIRECTORY) table = load_description_table(p, "");
+    const DescriptionIndex index(table);
     const bool show_hidden = app.config.option(OPT_SHOW_HIDDEN);
     bool saw_dot = false;
 
@@ -136,10 +123,8 @@ Pass read_entries(AppState& app, bool interruptible, std::vector<DirEntry>& entr
                 e.description = "parent directory";
             else if (m.name == ".")
                 e.description = "current directory";
-            else if (!index.empty()) {
-                auto it = index.find(ascii_upper(m.name));
-                if (it != index.end()) e.description = cut_utf8(*it->second, DESCRIPTION_SHOWN);
-            }
+            else if (!table.empty())
+                e.description = cut_utf8(std::string(index.find(m.name)), DESCRIPTION_SHOWN);
         } else if (kind != KIND_LZH) {
             e.description = cut_utf8(m.description, DESCRIPTION_SHOWN);
         }

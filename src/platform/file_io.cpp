@@ -1,25 +1,44 @@
 #include "platform/file_io.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 
 namespace drav {
 
-int read_whole_file(Platform& p, const std::string& path, std::string& out, size_t limit) {
+int read_file_head(Platform& p, const std::string& path, std::string& out, size_t limit, bool& whole) {
     out.clear();
+    whole = false;
     FileHandle h;
     if (int rc = p.open_file(path, OpenMode::read, h)) return rc;
     char buffer[65536];
     int rc = DOS_OK;
     for (;;) {
         size_t got = 0;
-        if ((rc = p.read_file(h, buffer, sizeof buffer, got)) != DOS_OK || got == 0) break;
+        // One byte past the limit tells a file of exactly limit bytes from a longer one.
+        size_t want = std::min(sizeof buffer, limit + 1 - out.size());
+        if ((rc = p.read_file(h, buffer, want, got)) != DOS_OK) break;
+        if (got == 0) {
+            whole = true;
+            break;
+        }
         if (out.size() + got > limit) {
-            rc = DOS_INSUFFICIENT_MEMORY;
+            out.append(buffer, limit - out.size());
             break;
         }
         out.append(buffer, got);
     }
     p.close_file(h);
+    return rc;
+}
+
+int read_whole_file(Platform& p, const std::string& path, std::string& out, size_t limit) {
+    bool whole = false;
+    int rc = read_file_head(p, path, out, limit, whole);
+    if (rc == DOS_OK && !whole) {
+        out.clear();
+        rc = DOS_INSUFFICIENT_MEMORY;
+    }
     return rc;
 }
 

@@ -13,6 +13,10 @@ class Platform;
 int read_whole_file(Platform& p, const std::string& path, std::string& out,
                     size_t limit = 64u * 1024 * 1024);
 
+// Reads at most limit bytes from the front of a file; whole tells whether
+// that was all of it. 0 or a DOS error code.
+int read_file_head(Platform& p, const std::string& path, std::string& out, size_t limit, bool& whole);
+
 // Writes data to a new file beside path and renames it over path, so the old
 // contents stay whole until the new ones are complete. A write that fails
 // (a full disk) removes the new file and leaves the old one as it was.

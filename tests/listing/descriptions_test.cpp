@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "listing/descriptions.h"
 #include "platform/fake/fake_platform.h"
@@ -139,6 +141,96 @@ TEST_F(Descriptions, ReadOnlyFileIsNotRewritten) {
     uint8_t attributes = 0;
     ASSERT_EQ(p.get_attributes("DESCRIPT.ION", attributes), 0);
     EXPECT_TRUE(attributes & ATTR_READ_ONLY);
+}
+
+// Lines end at CR LF, LF or a CR alone; a rewrite keeps every other line
+// (each then ended by CR LF).
+TEST_F(Descriptions, LinesEndAtCrLfLfOrCr) {
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"CR LF", "a.txt one\r\nb.txt two\r\nc.txt three\r\n"},
+        {"LF", "a.txt one\nb.txt two\nc.txt three"},
+        {"CR", "a.txt one\rb.txt two\rc.txt three\r"},
+        {"mixed", "a.txt one\rb.txt two\n\r\nc.txt three"},
+    };
+    for (const Case& c : cases) {
+        td.write_file("c/descript.ion", c.text);
+        DescriptionTable table = load_description_table(p, "C:\\X");
+        EXPECT_EQ(table.size(), 3u) << c.name;
+        EXPECT_EQ(find_description("A.TXT", table), "one") << c.name;
+        EXPECT_EQ(find_description("b.txt", table), "two") << c.name;
+        EXPECT_EQ(find_description("C.TXT", table), "three") << c.name;
+        ASSERT_EQ(set_description(p, "B.TXT", "new"), 0) << c.name;
+        EXPECT_EQ(file(), "a.txt one\r\nc.txt three\r\nb.txt new\r\n") << c.name;
+    }
+}
+
+// A rewrite changes the file's contents, not what it is to its users: its
+// permission bits and owner stay, a symbolic link keeps pointing at the file
+// that gets the new text, and every hard link of it sees the new text.
+TEST_F(Descriptions, RewriteKeepsModeOwnerAndLinks) {
+    td.write_file("c/private/descript.ion", "a.txt secret\r\n");
+    chmod(td.host("c/private/descript.ion").c_str(), 0600);
+    const bool root = geteuid() == 0;
+    if (root) ASSERT_EQ(chown(td.host("c/private/descript.ion").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(set_description(p, "C:\\PRIVATE\\B.TXT", "more"), 0);
+    struct stat st;
+    ASSERT_EQ(stat(td.host("c/private/descript.ion").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (root) EXPECT_EQ(st.st_uid, 65534u);
+    if (root) EXPECT_EQ(st.st_gid, 65534u);
+
+    td.write_file("c/shared/notes.txt", "a.txt linked\r\n");
+    td.make_dir("c/linked");
+    ASSERT_EQ(symlink("../shared/notes.txt", td.host("c/linked/DESCRIPT.ION").c_str()), 0);
+    ASSERT_EQ(set_description(p, "C:\\LINKED\\B.TXT", "through"), 0);
+    ASSERT_EQ(lstat(td.host("c/linked/DESCRIPT.ION").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(td.read_file("c/shared/notes.txt"), "a.txt linked\r\nb.txt through\r\n");
+
+    td.write_file("c/hard/descript.ion", "a.txt twice\r\n");
+    ASSERT_EQ(link(td.host("c/hard/descript.ion").c_str(), td.host("c/hard-copy.ion").c_str()), 0);
+    ASSERT_EQ(set_description(p, "C:\\HARD\\B.TXT", "both"), 0);
+    EXPECT_EQ(td.read_file("c/hard/descript.ion"), "a.txt twice\r\nb.txt both\r\n");
+    EXPECT_EQ(td.read_file("c/hard-copy.ion"), "a.txt twice\r\nb.txt both\r\n");
+}
+
+// A file of millions of tiny lines: one load keeps at most the entries
+// limit, and a file longer than the bytes limit gives the lines of its head;
+// a rewrite still keeps every line.
+TEST_F(Descriptions, TableIsBoundedByEntriesAndBytes) {
+    std::string many;
+    for (size_t i = 0; i < DESCRIPTION_ENTRIES_LIMIT + 10; ++i) many += "a\n";
+    many += "last.txt at the end\n";
+    td.write_file("c/descript.ion", many);
+    EXPECT_EQ(load_description_table(p, "C:\\X").size(), DESCRIPTION_ENTRIES_LIMIT);
+
+    std::string line = "file.txt " + std::string(90, 'd') + "\r\n";
+    std::string big;
+    while (big.size() <= DESCRIPTION_BYTES_LIMIT) big += line;
+    big += "tail.txt beyond the limit\r\n";
+    td.write_file("c/descript.ion", big);
+    DescriptionTable table = load_description_table(p, "C:\\X");
+    EXPECT_EQ(table.size(), DESCRIPTION_BYTES_LIMIT / line.size());
+    EXPECT_EQ(find_description("FILE.TXT", table), std::string(40, 'd'));
+    EXPECT_EQ(find_description("TAIL.TXT", table), "");
+    ASSERT_EQ(set_description(p, "NEW.TXT", "n"), 0);
+    EXPECT_EQ(file(), big + "new.txt n\r\n");
+}
+
+// The index the listing looks names up in: any letter case, first line wins.
+TEST_F(Descriptions, IndexFindsTheFirstLineOfAName) {
+    td.write_file("c/descript.ion", "b.txt bee\r\nA.TXT first\r\na.txt second\r\n\"x y\" quoted\r\nc\r\n");
+    DescriptionTable table = load_description_table(p, "C:\\X");
+    DescriptionIndex index(table);
+    EXPECT_EQ(index.find("a.txt"), "first");
+    EXPECT_EQ(index.find("B.TXT"), "bee");
+    EXPECT_EQ(index.find("X Y"), "quoted");
+    EXPECT_EQ(index.find("c"), "");
+    EXPECT_EQ(index.find("missing"), "");
+    EXPECT_EQ(index.find("A.TX"), "");
 }
 
 }  // namespace
