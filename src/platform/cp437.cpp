@@ -184,4 +184,19 @@ std::string cut_utf8(std::string_view text, size_t max_chars) {
     return std::string(text.substr(0, pos));
 }
 
+uint8_t cp437_upper(uint8_t code) {
+    if (code >= 'a' && code <= 'z') return static_cast<uint8_t>(code - 32);
+    // The small letters whose capitals code page 437 holds.
+    static const uint8_t pairs[][2] = {{0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
+                                       {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
+    for (const auto& pair : pairs)
+        if (code == pair[0]) return pair[1];
+    return code;
+}
+
+std::string cp437_upper(std::string cells) {
+    for (char& c : cells) c = static_cast<char>(cp437_upper(static_cast<uint8_t>(c)));
+    return cells;
+}
+
 }  // namespace drav

@@ -28,6 +28,12 @@ uint8_t unicode_to_cp437(char32_t c, uint8_t replacement = 0);
 // not part of valid UTF-8 becomes replacement.
 std::string utf8_to_cp437(std::string_view utf8, uint8_t replacement);
 
+// The capital of a CP437 letter where code page 437 has one (a-z, and the
+// accented pairs such as ä/Ä, é/É, ñ/Ñ); any other code unchanged.
+uint8_t cp437_upper(uint8_t code);
+// A text of CP437 cells with every letter through cp437_upper.
+std::string cp437_upper(std::string cells);
+
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool is_valid_utf8(std::string_view text);
 

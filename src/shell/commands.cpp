@@ -5,6 +5,8 @@
 #include "archives/wildcard.h"
 #include "fileops/drive_checks.h"
 #include "listing/listing.h"
+#include "listing/listing_line.h"
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/menus.h"
@@ -112,9 +114,13 @@ MenuResult mark_all(AppState& app) {
 MenuResult wildcard_mark(AppState& app) {
     if (!app.tui) return MenuResult::StayOpen;
     if (input_prompt(*app.tui, "mark what?", app.mark_pattern, MARK_PATTERN_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
+    // The pattern is typed in CP437; names are UTF-8: each name is matched
+    // as the cells the panel shows for it, letters in either case.
+    const std::string pattern = cp437_upper(app.mark_pattern);
     bool any = false;
     for (DirEntry& e : app.panel.entries) {
-        if (is_directory(e) || !wildcard_match(e.name, app.mark_pattern)) continue;
+        if (is_directory(e) || !wildcard_match(cp437_upper(utf8_to_cp437(e.name, UNSHOWN_CHARACTER)), pattern))
+            continue;
         e.marked = 1;
         any = true;
     }

@@ -57,9 +57,9 @@ void debug_window(AppState& app) {
     put_text(t, text);
     std::snprintf(text, sizeof text, " doserrno : %i\n\r", app.platform.extended_error());
     put_text(t, text);
-    // The host has no heap walk to run (see the main loop), so the heap is
-    // reported as the program knows it.
-    put_text(t, " heapcheck : good");
+    // The host's allocator offers no heap walk (see the main loop): say so
+    // rather than report a check that never ran.
+    put_text(t, " heapcheck : none on this host");
 
     read_key(t);  // the clock runs while it waits
     unframe_window(t);

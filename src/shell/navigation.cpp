@@ -5,6 +5,7 @@
 #include "fileops/drive_checks.h"
 #include "listing/listing.h"
 #include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
@@ -202,18 +203,16 @@ void quick_search(AppState& app, KeyCode key) {
     ScrollList& l = panel.panel_list;
     int count = panel.entry_count();
     if (key == 0 || key > 0xFF || count == 0 || l.selected < 0 || l.selected >= count) return;
-    char wanted = static_cast<char>(key);
-    wanted = ascii_upper(wanted);
-    // Archive members are compared exactly, so lower-case member names are
-    // not found by letter. Directory entries on DOS were always upper case;
-    // host names keep their case, so there the first letter is compared
-    // without case, which finds what the DOS listing would have found.
-    bool any_case = panel.archive_kind == KIND_DIRECTORY;
+    // The key is a CP437 code; a name is UTF-8. The name's first character
+    // is taken as the cell the panel shows for it, and letters match in
+    // either case (archive members too, whatever case their archiver kept).
+    const uint8_t wanted = cp437_upper(static_cast<uint8_t>(key));
     auto begins_with_key = [&](const std::string& name) {
-        if (name.empty()) return false;
-        char first = name[0];
-        if (any_case) first = ascii_upper(first);
-        return first == wanted;
+        size_t pos = 0;
+        char32_t first = 0;
+        if (name.empty() || !decode_utf8(name, pos, first)) return false;
+        uint8_t cell = unicode_to_cp437(first);
+        return cell != 0 && cp437_upper(cell) == wanted;
     };
     int i = l.selected;
     do {

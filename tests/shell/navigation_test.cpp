@@ -84,7 +84,7 @@ TEST_F(ShellTest, QuickSearchWrapsAndIgnoresCaseInADirectory) {
     }
 }
 
-TEST_F(ShellTest, QuickSearchInAnArchiveMatchesTheCaseExactly) {
+TEST_F(ShellTest, QuickSearchInAnArchiveIgnoresCaseToo) {
     drives.write_file("c/in/alpha.txt", "a");
     drives.write_file("c/in/Beta.txt", "b");
     drives.write_file("c/in/bravo.txt", "b");
@@ -97,10 +97,66 @@ TEST_F(ShellTest, QuickSearchInAnArchiveMatchesTheCaseExactly) {
     key(KEY_HOME);
     key('B');
     EXPECT_EQ(selected_name(), "Beta.txt");
-    key('B');  // "bravo.txt" begins with a lower-case b: never found
-    EXPECT_EQ(selected_name(), "Beta.txt");
+    key('B');  // a lower-case member name is found as well
+    EXPECT_EQ(selected_name(), "bravo.txt");
     key('A');
-    EXPECT_EQ(selected_name(), "Beta.txt");
+    EXPECT_EQ(selected_name(), "alpha.txt");
+}
+
+// Typed keys are CP437 codes and names UTF-8: a name is found by the cell the
+// panel shows for its first letter, in either case; a letter CP437 lacks is
+// found by no key.
+TEST_F(ShellTest, QuickSearchFindsNamesWithNonAsciiLetters) {
+    for (const char* name : {"apple.txt", "\xc3\x9c" "ber.txt", "\xc3\xa9t\xc3\xa9.txt", "\xc3\xb1" "and\xc3\xba.txt",
+                             "\xc5\x81\xc3\xb3" "d\xc5\xba.txt", "zebra.txt"})
+        drives.write_file(std::string("c/") + name, "x");
+    start();
+    key(alt_digit(1));  // sorted by name
+    key(KEY_HOME);
+    struct Step {
+        KeyCode key;
+        const char* selected;
+    } steps[] = {
+        {0x9A, "\xc3\x9c" "ber.txt"},                  // \u00dc typed finds \u00dcber
+        {0x81, "\xc3\x9c" "ber.txt"},                  // \u00fc (small) finds it too: the only one
+        {0x90, "\xc3\xa9t\xc3\xa9.txt"},           // \u00c9 finds \u00e9t\u00e9
+        {0xA5, "\xc3\xb1" "and\xc3\xba.txt"},          // \u00d1 finds \u00f1and\u00fa
+        {0xA8, "\xc3\xb1" "and\xc3\xba.txt"},          // the replacement cell finds no \u0141
+        {'Z', "zebra.txt"},
+    };
+    for (const Step& s : steps) {
+        key(s.key);
+        EXPECT_EQ(selected_name(), s.selected) << "after " << s.key;
+    }
+}
+
+// The wildcard-mark pattern is typed in CP437: it matches names by the cells
+// the panel shows, letters in either case.
+TEST_F(ShellTest, WildcardMarkFindsNamesWithNonAsciiLetters) {
+    for (const char* name : {"\xc3\x9c" "ber.txt", "\xc3\xbc" "ber.doc", "uber.txt", "caf\xc3\xa9.txt"})
+        drives.write_file(std::string("c/") + name, "x");
+    start();
+    struct Case {
+        std::string pattern;  // CP437, as typed
+        std::set<std::string> marked;
+    } cases[] = {
+        {"\x9a*.*", {"\xc3\x9c" "ber.txt", "\xc3\xbc" "ber.doc"}},
+        {"\x81" "BER.TXT", {"\xc3\x9c" "ber.txt"}},
+        {"CAF\x90.*", {"caf\xc3\xa9.txt"}},
+        {"?BER.*", {"\xc3\x9c" "ber.txt", "\xc3\xbc" "ber.doc", "uber.txt"}},  // one character, one cell
+    };
+    for (const Case& c : cases) {
+        for (DirEntry& e : state().panel.entries) e.marked = 0;
+        std::vector<KeyCode> typed = {alt_letter('W')};
+        for (int i = 0; i < 20; ++i) typed.push_back(KEY_BACKSPACE);
+        for (unsigned char ch : c.pattern) typed.push_back(ch);
+        typed.push_back(KEY_ENTER);
+        keys(typed);
+        std::set<std::string> marked;
+        for (const DirEntry& e : state().panel.entries)
+            if (e.marked == 1) marked.insert(e.name);
+        EXPECT_EQ(marked, c.marked) << c.pattern;
+    }
 }
 
 TEST_F(ShellTest, ListMovementKeys) {

@@ -56,7 +56,7 @@ TEST_F(ShellTest, DebugWindowShowsTheHostFigures) {
     EXPECT_NE(window.find(" coreleft()  = "), std::string::npos) << window;
     EXPECT_NE(window.find(" errno : "), std::string::npos) << window;
     EXPECT_NE(window.find(" doserrno : "), std::string::npos) << window;
-    EXPECT_NE(window.find(" heapcheck : good"), std::string::npos) << window;
+    EXPECT_NE(window.find(" heapcheck : none on this host"), std::string::npos) << window;  // no check runs
     // One figure per row: the compilation line fills the 39 columns and the
     // cursor wraps from it to the next row by itself.
     std::vector<std::string> rows;
@@ -65,7 +65,7 @@ TEST_F(ShellTest, DebugWindowShowsTheHostFigures) {
     ASSERT_GE(rows.size(), 8u);
     EXPECT_EQ(rows[1].substr(1, 19), " last compilation: ") << window;
     EXPECT_EQ(rows[2].substr(1, 8), " model :") << window;
-    EXPECT_EQ(rows[6].substr(1, 17), " heapcheck : good") << window;
+    EXPECT_EQ(rows[6].substr(1, 30), " heapcheck : none on this host") << window;
     EXPECT_EQ(row(7).find("Debug"), std::string::npos);  // closed again
 }
 
