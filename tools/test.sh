@@ -13,5 +13,5 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fuzz_build="$top/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DDRAV_FUZZ=ON -DDRAV_SANITIZE=ON \
     -DDRAV_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C "$fuzz_build" fuzz_zip fuzz_lzh fuzz_arc fuzz_arj fuzz_sfx fuzz_keys
+ninja -C "$fuzz_build" fuzz_zip fuzz_lzh fuzz_arc fuzz_arj fuzz_sfx fuzz_keys fuzz_descriptions fuzz_config fuzz_help
 "$top/fuzz/smoke.sh" "$fuzz_build"
