@@ -39,5 +39,7 @@ int main(int argc, char** argv) {
     console.reset();  // the terminal's own screen, cursor and modes come back
     // A message that ended the program is shown again where the user can read it.
     if (!app.fatal_message.empty()) std::fprintf(stderr, "drav: %s\n", app.fatal_message.c_str());
+    if (!app.state.process.end_message.empty())
+        std::fprintf(stderr, "drav: %s\n", app.state.process.end_message.c_str());
     return status;
 }

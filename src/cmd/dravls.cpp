@@ -102,7 +102,7 @@ int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output
         failed = true;
     };
     load_listing(app);
-    if (failed) return 1;
+    if (failed || app.process.exit_status != 0) return 1;  // the out-of-memory report went through error_box
 
     p.current_directory(0, panel.panel_directory);
     out.line(plain_text(location_line(app)), SCREEN_WIDTH);

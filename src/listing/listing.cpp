@@ -1,5 +1,6 @@
 #include "listing/listing.h"
 
+#include <new>
 #include <unordered_map>
 
 #include "archives/wildcard.h"
@@ -239,8 +240,30 @@ ArchiveKind archive_kind_by_aliases(const ConfigBlock& config, const std::string
 
 uint16_t type_attribute(const AppState& app, const DirEntry& entry) { return TypeClassifier(app).attribute(entry); }
 
+namespace {
+
+int load_new_listing(AppState& app, bool interruptible);
+
+}  // namespace
+
 int load_listing(AppState& app, bool interruptible) {
     if (app.process.exit_requested || app.process.quit_requested) return 0;
+    try {
+        return load_new_listing(app, interruptible);
+    } catch (const std::bad_alloc&) {
+        // What was read so far went with the unwinding; the installed
+        // listing is whole. The report, then the program ends (status 1).
+        if (app.ui.report_out_of_memory) app.ui.report_out_of_memory();
+        app.process.quit_requested = true;
+        app.process.exit_status = 1;
+        app.process.end_message = "Out Of Memory";
+        return 0;
+    }
+}
+
+namespace {
+
+int load_new_listing(AppState& app, bool interruptible) {
     PanelState& panel = app.panel;
 
     std::vector<DirEntry> entries;
@@ -287,6 +310,8 @@ int load_listing(AppState& app, bool interruptible) {
     if (panel.archive_kind == KIND_DIRECTORY) status_message(app, "");
     return 0;
 }
+
+}  // namespace
 
 void release_listing(PanelState& panel) {
     panel.entries.clear();

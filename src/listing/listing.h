@@ -14,7 +14,9 @@ struct AppState;
 
 // Builds a new listing for the panel's archive_kind / archive_path (or the
 // current directory). 0 when a new listing is installed, 1 when a waiting key
-// interrupted it (interruptible only; the old listing stays).
+// interrupted it (interruptible only; the old listing stays). Out of memory:
+// the report, the old listing stays, and the program is asked to end with
+// exit status 1 (quit_requested, exit_status, end_message).
 int load_listing(AppState& app, bool interruptible = false);
 
 // Frees the listing's tables.

@@ -98,7 +98,7 @@ int App::open(Console& console, const std::vector<std::string>& args) {
 int App::run() {
     main_loop(state);
     full_screen_window(*tui);
-    return EXIT_OK;
+    return state.process.exit_status;
 }
 
 void App::close() {

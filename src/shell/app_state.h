@@ -30,6 +30,10 @@ struct ProcessState {
     std::string extension_patterns;  // "*.TXT *.DOC " from the environment
     bool exit_requested = false;
     bool quit_requested = false;
+    // A run that must end (out of memory while loading): the exit status,
+    // and the message written to standard error once the terminal is back.
+    int exit_status = 0;
+    std::string end_message;
 };
 
 // Requests that commands leave for the next turn of the main loop.

@@ -2,6 +2,7 @@
 
 #include "archives/wildcard.h"
 #include "listing/listing.h"
+#include "platform/fake/fake_platform.h"
 #include "shell/app_state.h"
 #include "support/temp_drives.h"
 
@@ -33,6 +34,42 @@ struct Listing : ::testing::Test {
         return nullptr;
     }
 };
+
+// A directory search that runs out of memory part-way.
+class ExhaustedPlatform : public FakePlatform {
+public:
+    using FakePlatform::FakePlatform;
+    int find_next(DosFindRecord& rec) override {
+        if (++delivered > 2) throw std::bad_alloc();
+        return FakePlatform::find_next(rec);
+    }
+    int delivered = 0;
+};
+
+// Running out of memory while loading: the report, the installed listing
+// stays whole, and the program is asked to end with exit status 1 (no
+// exception leaves the load).
+TEST_F(Listing, OutOfMemoryWhileLoadingReportsAndEndsWithStatusOne) {
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) td.write_file(std::string("c/") + name, "x");
+    ASSERT_EQ(load_listing(app), 0);
+    const std::vector<std::string> before = names();
+    ExhaustedPlatform exhausted(td.platform());
+    AppState low{exhausted};
+    low.config = app.config;
+    low.panel = app.panel;
+    int reports = 0;
+    low.ui.report_out_of_memory = [&] { ++reports; };
+    EXPECT_EQ(load_listing(low), 0);
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(low.process.quit_requested);
+    EXPECT_EQ(low.process.exit_status, 1);
+    EXPECT_EQ(low.process.end_message, "Out Of Memory");
+    std::vector<std::string> after;
+    for (const DirEntry& e : low.panel.entries) after.push_back(e.name);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(load_listing(low), 0);  // an ending program loads nothing more
+    EXPECT_EQ(reports, 1);
+}
 
 TEST_F(Listing, RootGetsTheSyntheticEntrySubdirectoriesTheirDots) {
     td.write_file("c/ONE.TXT", "12345");
