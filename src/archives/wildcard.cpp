@@ -9,7 +9,8 @@
 // k, the "*" also swallows the surplus dots, stopping at the dot that leaves
 // exactly k of them: "*.ZIP" matches "my.data.zip" and "*.*" matches "a.b.c",
 // while "*.ZIP" still does not match "DATA.ZIP.OLD" and "*" alone still does
-// not match "READ.ME".
+// not match "READ.ME". A "*" that ends a pattern with a dot before it takes
+// the rest of the name: "README.*" matches "README.a.b".
 #include "archives/wildcard.h"
 
 #include <algorithm>
@@ -42,6 +43,10 @@ size_t star_end(std::string_view name, size_t n, std::string_view pattern, size_
         }
         return n;
     }
+    // A "*" that ends a pattern with a dot before it ("README.*",
+    // "README.A*") takes the rest of the name, dots included, as the
+    // directory search does.
+    if (rest_of_pattern == pattern.size() && pattern.find('.') < rest_of_pattern) return name.size();
     while (n < name.size() && name[n] != '.') ++n;
     return n;
 }

@@ -49,6 +49,13 @@ TEST(WildcardMatch, StarCrossesSurplusDotsOfHostNames) {
         {"*.*.*", "a.b", 0},
         {"F*X.TXT", "FOO.X.TXT", 0},
         {"*.Z##", "my.data.z01", 1},
+        // A "*" that ends a pattern with a dot before it takes the rest of
+        // the name, as the directory search does.
+        {"README.*", "README.a.b", 1},
+        {"README.A*", "README.a.b", 1},
+        {"A.*", "A.B.C", 1},
+        {"README.*", "README.txt", 1},
+        {"README.B*", "README.a.b", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(wildcard_match(c.name, c.pattern), c.expected) << c.pattern << " vs " << c.name;

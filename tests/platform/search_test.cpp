@@ -194,6 +194,9 @@ TEST(SearchMatch, DosWildcardRules) {
         {"F*.?", "FOO.C", true},     {"F*.?", "FOO.CC", false},    {"*.", "NODOT", true},      {"*.", "a.b", false},
         {"", "x", false},            {"x*y*z", "xaaybbz", true},   {"x*y*z", "xaaybb", false},
         {"ÄB", "äb", false},         {"ÄB", "ÄB", true},  // only ASCII folds
+        // Names with more dots: the same rule as the shell's matcher.
+        {"README.*", "README.a.b", true}, {"README.A*", "README.a.b", true}, {"A.*", "A.B.C", true},
+        {"*.ZIP", "my.data.zip", true},  {"*.B", "a.b.c", false},             {"*.*.*", "a.b", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(search_match(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
