@@ -5,6 +5,7 @@
 #include "listing/descriptions.h"
 #include "platform/fake/fake_platform.h"
 #include "support/temp_drives.h"
+#include "support/unprivileged.h"
 
 namespace drav {
 namespace {
@@ -84,12 +85,23 @@ TEST_F(Descriptions, WrittenFileIsHidden) {
     EXPECT_TRUE(attributes & ATTR_HIDDEN);
 }
 
+// Root may write anywhere: as root the check runs as an unprivileged user.
 TEST_F(Descriptions, UnwritableDirectoryReportsFailureAndKeepsTheFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     td.write_file("c/RO/DESCRIPT.ION", "a.txt old\r\n");
-    chmod(td.host("c/RO").c_str(), 0500);
-    EXPECT_EQ(set_description(p, "C:\\RO\\A.TXT", "new"), -1);
+    chmod(td.root().c_str(), 0755);
+    chmod(td.host("c").c_str(), 0755);
+    chmod(td.host("c/RO").c_str(), 0555);
+    std::string failure;
+    bool ran = test::run_unprivileged(
+        [&] {
+            Platform& unprivileged = td.remake_platform();
+            int rc = set_description(unprivileged, "C:\\RO\\A.TXT", "new");
+            return rc == -1 ? std::string() : "set_description answered " + std::to_string(rc);
+        },
+        failure);
     chmod(td.host("c/RO").c_str(), 0700);
+    if (!ran) GTEST_SKIP() << "no unprivileged user: " << failure;
+    EXPECT_EQ(failure, "");
     EXPECT_EQ(td.read_file("c/RO/DESCRIPT.ION"), "a.txt old\r\n");
 }
 
