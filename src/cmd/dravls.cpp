@@ -12,6 +12,7 @@
 
 #include "archives/wildcard.h"
 #include "config/config_file.h"
+#include "find/find_walk.h"
 #include "listing/display_text.h"
 #include "listing/listing.h"
 #include "platform/cp437.h"
@@ -38,6 +39,12 @@ struct Output {
         buffer += '\n';
         if (buffer.size() > (1u << 20)) flush();
     }
+    // A line of host text (UTF-8), as it is.
+    void host_line(std::string_view text) {
+        buffer += text;
+        buffer += '\n';
+        if (buffer.size() > (1u << 20)) flush();
+    }
     void flush() {
         std::fwrite(buffer.data(), 1, buffer.size(), stdout);
         buffer.clear();
@@ -46,7 +53,8 @@ struct Output {
 
 int usage() {
     std::fputs("usage: dravls [--kind zip|lzh|arc|arj] PATH...\n"
-               "       dravls --tree [PATH]\n", stderr);
+               "       dravls --tree [PATH]\n"
+               "       dravls --find PATTERN [PATH]\n", stderr);
     return 2;
 }
 
@@ -142,6 +150,26 @@ int print_tree(Platform& p, const std::string& path, Output& out) {
     return 0;
 }
 
+// The Find command's search from path (default: the current drive's root):
+// the DOS path of each hit, and the member's name after a blank for a hit
+// inside an archive. 0, or 1 after a message on standard error.
+int find_from(AppState& app, const std::string& pattern, const std::string& path, Output& out) {
+    Platform& p = app.platform;
+    std::string directory = std::string(1, static_cast<char>('A' + p.current_drive())) + ":\\";
+    if (!path.empty() && p.full_path(path, directory) != DOS_OK) directory.clear();
+    if (!directory.empty() && directory.back() != '\\') directory += '\\';
+    int found = directory.empty() ? -1
+                                  : find_everywhere(p, app.readers, app.config, pattern, directory,
+                                                    [&](const std::string& hit, const MemberData* member) {
+                                                        out.host_line(member ? hit + " " + member->name : hit);
+                                                    });
+    if (found < 0) {
+        std::fprintf(stderr, "dravls: %s: cannot read the directory\n", path.empty() ? directory.c_str() : path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,9 +177,13 @@ int main(int argc, char** argv) {
     ArchiveKind forced = KIND_DIRECTORY;
     std::vector<std::string> paths;
     bool tree = false;
+    const char* find_pattern = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tree") == 0) {
             tree = true;
+        } else if (std::strcmp(argv[i], "--find") == 0) {
+            if (++i >= argc || !*argv[i]) return usage();
+            find_pattern = argv[i];
         } else if (std::strcmp(argv[i], "--kind") == 0) {
             if (++i >= argc || (forced = kind_by_name(argv[i])) == KIND_DIRECTORY) return usage();
         } else if (std::strcmp(argv[i], "--help") == 0) {
@@ -161,8 +193,8 @@ int main(int argc, char** argv) {
             paths.emplace_back(argv[i]);
         }
     }
-    if (tree && paths.size() > 1) return usage();
-    if (paths.empty() && !tree) paths.emplace_back(".");
+    if ((tree || find_pattern) && paths.size() > 1) return usage();
+    if (paths.empty() && !tree && !find_pattern) paths.emplace_back(".");
 
     auto platform = make_posix_platform();
     if (tree) {
@@ -184,6 +216,11 @@ int main(int argc, char** argv) {
 
     Output out;
     int status = 0;
+    if (find_pattern) {
+        status = find_from(app, find_pattern, paths.empty() ? "" : paths.front(), out);
+        out.flush();
+        return status;
+    }
     for (const std::string& path : paths) {
         status |= list_path(app, path, forced, out);
     }

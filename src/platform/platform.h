@@ -53,6 +53,27 @@ using CopyProgress = std::function<bool(uint64_t copied)>;
 
 enum class SeekFrom { start, current, end };
 
+// One entry of a directory read for the find walk over a drive.
+// Filled from the directory entry's own type where the file
+// system gives it, so files cost no examination; directories, links and
+// entries of unknown type are examined.
+enum class WalkKind : uint8_t {
+    file,       // a regular file (or a link that leads nowhere)
+    directory,  // a directory, or a link to one
+    special,    // a FIFO, socket or device: never to be opened as a file
+};
+struct WalkEntry {
+    std::string name;       // the whole host name
+    WalkKind kind = WalkKind::file;
+    bool hidden = false;    // a dot name; for a directory also stored hidden or system bits
+    bool link = false;      // a symbolic link: a walk never enters it
+    uint64_t device = 0;    // a directory's file system (0 for the other kinds)
+};
+struct WalkListing {
+    uint64_t device = 0;  // the file system of the directory that was read
+    std::vector<WalkEntry> entries;  // in the order the host delivers them, without "." and ".."
+};
+
 using FileHandle = int;
 
 // One directory met by walk_directory_tree.
@@ -109,6 +130,12 @@ public:
     // path's (mount points). Returns 0 (also when visit ended the walk), or
     // the error of path itself.
     virtual int walk_directory_tree(const std::string& path, const DirectoryVisitor& visit) = 0;
+    // ---- walking a drive ---------------------------------------------------------
+    // Reads a whole directory for a walk over its entries (the find walk).
+    // path: a DOS path, or a host path (beginning with "/"), which is used as
+    // it is (a walk keeps the host path of each directory, so it costs no
+    // lookup). 0, or the DOS error of a directory that cannot be read.
+    virtual int read_walk_directory(const std::string& path, WalkListing& out) = 0;
 
     // ---- files -------------------------------------------------------------------
     virtual int open_file(const std::string& path, OpenMode mode, FileHandle& h) = 0;

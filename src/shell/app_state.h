@@ -9,6 +9,7 @@
 
 #include "archives/find_block.h"
 #include "config/config_block.h"
+#include "find/find_state.h"
 #include "listing/dir_entry.h"
 #include "platform/dos_types.h"
 #include "shell/shell_menus.h"
@@ -103,6 +104,7 @@ struct AppState {
     ShellMenus menus;
     TreeState tree;  // the directory tree of one drive, kept between openings
     PrintSpooler* spooler = nullptr;  // the print service (owned by the application object); null: none
+    FindState find;  // the Find command's search, also while it is suspended
 };
 
 }  // namespace drav

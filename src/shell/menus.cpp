@@ -2,6 +2,7 @@
 
 #include "external/external_commands.h"
 #include "fileops/file_commands.h"
+#include "find/find_files.h"
 #include "print/print_files.h"
 #include "print/print_queue.h"
 #include "shell/app_state.h"
@@ -49,7 +50,7 @@ std::vector<MenuTable> make_tables() {
         {" Re~name file           ~@~N", 'N', alt('N'), "rename", rename_command, nullptr},
         {" ~Printer menu            ", 'P', 0, "print menu", nullptr, &M::printer_menu},
         {" ~D~e~lete file(s)       ~D~e~l", KEY_DEL, KEY_DEL, "delete", delete_command, nullptr},
-        {" ~Find a file           ~@~F", 'F', alt('F'), "find", nullptr, nullptr},
+        {" ~Find a file           ~@~F", 'F', alt('F'), "find", find_command, nullptr},
         {" Other men~u              ", 'U', 0, "other menu", nullptr, &M::other_menu},
         {" Execute u~ser commands   ", 'S', 0, "user commands", user_commands_menu, &M::user_menu},
         {" ~Edit user commands    ~@~E", 'E', alt('E'), "edit user", edit_user_commands_menu, nullptr},

@@ -175,3 +175,45 @@ TEST_F(Dravls, HostNamesAreShownThroughTheScreenCells) {
 
 }  // namespace
 }  // namespace drav
+
+namespace drav {
+namespace {
+
+TEST_F(Dravls, FindPrintsFilesThenArchiveMembers) {
+    td.write_file("c/DOCS/README", "x");
+    td.write_file("c/DOCS/README.TXT", "x");
+    td.make_dir("c/ARCH");
+    ASSERT_EQ(test::run_command("cp " DRAV_SOURCE_DIR "/tests/fixtures/archives/zip/basic.zip " + td.host("c/ARCH/B.ZIP")).status, 0);
+    ASSERT_EQ(mkfifo(td.host("c/ARCH/PIPE.ZIP").c_str(), 0600), 0);
+
+    struct Case {
+        std::string args;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // Default: from the current drive's root (C:\ here).
+        {"--find readme", {"C:\\DOCS\\README", "C:\\ARCH\\B.ZIP README"}},
+        {"--find '*.TXT' C:\\\\DOCS", {"C:\\DOCS\\README.TXT"}},
+        {"--find README " + td.host("c/ARCH"), {"C:\\ARCH\\B.ZIP README"}},
+        {"--find NOTHING", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CommandResult r = dravls(c.args, env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(lines_of(r.out), c.lines);
+    }
+}
+
+TEST_F(Dravls, FindFromAPlaceThatCannotBeReadFails) {
+    for (const std::string& where : {std::string("C:\\\\NONE"), td.host("c/none")}) {
+        CommandResult r = dravls("--find X " + where, env);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("cannot read the directory"), std::string::npos) << r.err;
+    }
+    EXPECT_NE(dravls("--find", env).status, 0);
+}
+
+}  // namespace
+}  // namespace drav

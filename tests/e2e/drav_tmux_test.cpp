@@ -574,3 +574,39 @@ TEST_F(DravTmux, CtrlXExtractsAllMembersWhereTheUserPicks) {
     EXPECT_TRUE(std::filesystem::exists(root + "/c/SUB/A.TXT"));
     EXPECT_TRUE(std::filesystem::exists(root + "/c/SUB/B.TXT"));
 }
+namespace {
+
+TEST_F(DravTmux, AltFFindsAMemberInsideAZipAndResumes) {
+    for (const char* name : {"c/SUB/INNER/PACK.ZIP", "c/SUB/INNER/ZZZ.ZIP"})
+        std::filesystem::copy_file(std::string(DRAV_SOURCE_DIR) + "/tests/fixtures/archives/zip/basic.zip",
+                                   root + "/" + name);
+    start();
+    send("M-f");
+    ASSERT_TRUE(wait_text("find what?")) << pane();
+    send_literal("DATA.BIN");
+    send("Enter");
+    ASSERT_TRUE(wait_text("Search ZIP files?")) << pane();
+    send("y");
+    // The archive is open with the member selected: marking it tags its 2150 bytes.
+    ASSERT_TRUE(wait_row(2, "Zipfile: C:\\SUB\\INNER\\PACK.ZIP")) << pane();
+    send("+");
+    ASSERT_TRUE(wait_row(2, "1 tagged (2150 bytes)")) << pane();
+    // Alt+F again resumes, after the question, with the next archive.
+    send("M-f");
+    ASSERT_TRUE(wait_text("continue search of DATA.BIN?")) << pane();
+    send("y");
+    ASSERT_TRUE(wait_row(2, "Zipfile: C:\\SUB\\INNER\\ZZZ.ZIP")) << pane();
+    send("M-f");
+    ASSERT_TRUE(wait_text("continue search of DATA.BIN?")) << pane();
+    send("y");
+    for (const char* question : {"Search LZH files?", "Search ARC/PAK files?", "Search ARJ files?"}) {
+        ASSERT_TRUE(wait_text(question)) << pane();
+        send("n");
+    }
+    ASSERT_TRUE(wait_text("no more files found")) << pane();
+    send("Enter");
+    EXPECT_TRUE(wait_for([this] { return pane().find("no more files found") == std::string::npos; })) << pane();
+    EXPECT_NE(row(2).find("ZZZ.ZIP"), std::string::npos) << pane();
+}
+
+}  // namespace

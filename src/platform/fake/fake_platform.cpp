@@ -93,6 +93,16 @@ int FakePlatform::walk_directory_tree(const std::string& path, const DirectoryVi
     return pass(real_.walk_directory_tree(path, visit));
 }
 
+int FakePlatform::read_walk_directory(const std::string& path, WalkListing& out) {
+    if (int rc = check_path(path)) return rc;
+    int rc = real_.read_walk_directory(path, out);
+    if (rc == 0 && no_xattrs_) {
+        // Without stored bits only dot names are hidden.
+        for (WalkEntry& e : out.entries) e.hidden = !e.name.empty() && e.name[0] == '.';
+    }
+    return pass(rc);
+}
+
 int FakePlatform::next_without_stored(int rc, DosFindRecord& rec) {
     const void* key = rec.search.get();
     uint8_t mask = search_masks_.count(key) ? search_masks_[key] : 0xFF;

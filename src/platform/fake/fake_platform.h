@@ -71,6 +71,7 @@ public:
     int find_first(const std::string& pattern, uint8_t attribute_mask, DosFindRecord& rec) override;
     int find_next(DosFindRecord& rec) override;
     int walk_directory_tree(const std::string& path, const DirectoryVisitor& visit) override;
+    int read_walk_directory(const std::string& path, WalkListing& out) override;
 
     int open_file(const std::string& path, OpenMode mode, FileHandle& h) override;
     int create_file(const std::string& path, uint8_t attributes, FileHandle& h) override;

@@ -16,6 +16,7 @@ void HeadlessConsole::flush() {
         for (int c = 0; c < SCREEN_COLUMNS; ++c)
             if (!(screen_.at(c, r) == shown_.at(c, r))) ++cells_sent;
     shown_ = screen_;
+    if (on_flush) on_flush();
 }
 
 void HeadlessConsole::push(const ConsoleEvent& e) {

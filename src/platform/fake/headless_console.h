@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,10 @@ public:
     const CellScreen& cells() const { return screen_; }
     // What the last flush showed.
     const CellScreen& shown() const { return shown_; }
+
+    // Called after every flush, so a test can see what a long operation
+    // showed on its way (progress that is gone by the time input is waited for).
+    std::function<void()> on_flush;
 
     int mouse_buttons = 3;   // 0: a terminal without a mouse
     bool user_screen_shown = false;

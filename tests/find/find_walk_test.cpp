@@ -1,0 +1,112 @@
+// The Find walk without the screen (as dravls runs it): which entries are
+// hits, in which order, what is never entered or opened, and the archive
+// searches of each kind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/config_block.h"
+#include "find/find_drive.h"
+#include "find/find_walk.h"
+
+namespace drav {
+namespace {
+
+using test::TempDrives;
+
+class FindWalkTest : public ::testing::Test {
+protected:
+    FindWalkTest() { test::make_find_drive(td); }
+
+    std::vector<std::string> find(const std::string& pattern, const std::string& from = "C:\\") {
+        std::vector<std::string> hits;
+        result = find_everywhere(td.platform(), status, config, pattern, from,
+                                 [&](const std::string& path, const MemberData* member) {
+                                     hits.push_back(member ? path + " " + member->name : path);
+                                 });
+        return hits;
+    }
+
+    TempDrives td;
+    ConfigBlock config = default_config();
+    ReaderStatus status;
+    int result = 0;
+};
+
+TEST_F(FindWalkTest, HitsInWalkOrderThenArchivesKindByKind) {
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> hits;
+    };
+    const Case cases[] = {
+        // Entries of a directory before its subdirectories; a directory is a
+        // hit like a file; the hidden directory is not entered; a pattern
+        // without a dot finds no name with an extension.
+        {"README",
+         {"C:\\README", "C:\\DOCS\\README", "C:\\SRC\\README", "C:\\ARCH\\BASIC.ZIP README",
+          "C:\\ARCH\\BROKEN.ZIP README", "C:\\ARCH\\LEVEL1.LZH README", "C:\\ARCH\\PLAIN.ARC README",
+          "C:\\ARCH\\BASIC.ARJ README"}},
+        // Members are matched by the name after their path.
+        {"FILE.TXT", {"C:\\ARCH\\BASIC.ZIP FILE.TXT", "C:\\ARCH\\LEVEL1.LZH FILE.TXT", "C:\\ARCH\\BASIC.ARJ FILE.TXT"}},
+        // Hidden files are found; the FIFO is a hit as an entry, never opened.
+        {".NOTES", {"C:\\DOCS\\.notes"}},
+        {"PIPE.ZIP", {"C:\\DOCS\\pipe.zip"}},
+        {"NOTHING", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(find(c.pattern), c.hits);
+        EXPECT_EQ(result, static_cast<int>(c.hits.size()));
+    }
+}
+
+TEST_F(FindWalkTest, AKindWithoutAliasesIsNotSearched) {
+    set_field(config.archivers[KIND_LZH - 1].slots[SLOT_ALIASES], "");
+    std::vector<std::string> hits = find("DATA.BIN");
+    EXPECT_EQ(hits, (std::vector<std::string>{"C:\\ARCH\\BASIC.ZIP DATA.BIN", "C:\\ARCH\\PLAIN.ARC DATA.BIN",
+                                              "C:\\ARCH\\BASIC.ARJ DATA.BIN"}));
+}
+
+TEST_F(FindWalkTest, FromASubdirectoryAndFromAnUnreadablePlace) {
+    EXPECT_EQ(find("README", "C:\\DOCS\\"), (std::vector<std::string>{"C:\\DOCS\\README"}));
+    EXPECT_EQ(find("README", "C:\\NONE\\"), std::vector<std::string>{});
+    EXPECT_EQ(result, -1);
+}
+
+TEST_F(FindWalkTest, UnreadableSubdirectoryIsLeftOut) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+    td.write_file("c/LOCKED/README");
+    ASSERT_EQ(chmod(td.host("c/LOCKED").c_str(), 0), 0);
+    std::vector<std::string> hits = find("README");
+    EXPECT_EQ(hits.at(1), "C:\\DOCS\\README");
+    EXPECT_EQ(result, 8);
+}
+
+TEST_F(FindWalkTest, DamagedZipIsReportedAndTheSearchGoesOn) {
+    FindWalk walk(td.platform());
+    ArchiveCandidate broken{"C:\\ARCH\\", "BROKEN.ZIP"}, good{"C:\\ARCH\\", "BASIC.ZIP"};
+    const FindKindRow& zip = find_kinds().front();
+    auto count_hits = [](const MemberHit&) { return 1; };
+    ArchiveSearch r = search_archive(td.platform(), status, zip, broken, "*.*", count_hits);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_EQ(r.count, 0);  // "README" has no extension
+    r = search_archive(td.platform(), status, zip, good, "*.TXT", count_hits);
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(r.count, 4);
+}
+
+TEST_F(FindWalkTest, ArchiveEndingsRuleOutOnlyNamesNoPatternCanMatch) {
+    FindWalk walk(td.platform());
+    set_field(config.archivers[KIND_ARC - 1].slots[SLOT_ALIASES], "*.A## DATA?");
+    take_aliases(walk, config);
+    for (char c : std::string("PZHSJC09#?"))  // ZIP, ARJ..., digits for "##", anything for "?"
+        EXPECT_TRUE(walk.archive_endings[static_cast<unsigned char>(c)]) << c;
+    set_field(config.archivers[KIND_ARC - 1].slots[SLOT_ALIASES], "*.ARC");
+    take_aliases(walk, config);
+    for (char c : std::string("TXEQ"))  // .TXT, .EXE, .XYQ
+        EXPECT_FALSE(walk.archive_endings[static_cast<unsigned char>(c)]) << c;
+}
+
+}  // namespace
+}  // namespace drav
