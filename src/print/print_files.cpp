@@ -2,8 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <thread>
-#include <vector>
 
 #include "external/run_on_marked.h"
 #include "external/template_expansion.h"
@@ -100,6 +101,7 @@ void print_to_device(AppState& app, const std::string& name) {
     // not print: say so once.
     if (printer_close(printer) != 0 && r == DirectPrint::Printed && !short_write) show_error(app, "Error in Printing");
     if (r == DirectPrint::CannotOpen) show_error(app, "Unable to open " + name);
+    if (r == DirectPrint::OutOfMemory && app.ui.report_out_of_memory) app.ui.report_out_of_memory();
     show_status_message(app, "");
 }
 
@@ -110,16 +112,23 @@ DirectPrint print_file_direct(Platform& platform, const std::string& path,
                               const std::function<void(uint32_t total)>& progress) {
     FileHandle h;
     if (platform.open_file(path, OpenMode::read, h) != DOS_OK) return DirectPrint::CannotOpen;
-    std::vector<char> buffer(PRINT_CHUNK);
+    // The largest buffer of at most PRINT_CHUNK bytes there is memory for.
+    size_t size = PRINT_CHUNK;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
+    while (!buffer && size > 1) buffer.reset(new (std::nothrow) char[--size]);
+    if (!buffer) {
+        platform.close_file(h);
+        return DirectPrint::OutOfMemory;
+    }
     uint32_t total = 0;
     DirectPrint result = DirectPrint::Printed;
     for (;;) {
         if (progress) progress(total);
         size_t got = 0;
-        if (platform.read_file(h, buffer.data(), buffer.size(), got) != DOS_OK) got = 0;
+        if (platform.read_file(h, buffer.get(), size, got) != DOS_OK) got = 0;
         if (got == 0) break;
         total += static_cast<uint32_t>(got);
-        if (!write(std::string_view(buffer.data(), got))) {
+        if (!write(std::string_view(buffer.get(), got))) {
             result = DirectPrint::WriteFailed;
             break;
         }

@@ -19,10 +19,10 @@ class Platform;
 constexpr size_t PRINT_CHUNK = 61440;
 
 // How a direct print ended.
-enum class DirectPrint { Printed, CannotOpen, WriteFailed };
+enum class DirectPrint { Printed, CannotOpen, WriteFailed, OutOfMemory };
 
 // Copies the file (a path of the platform) to the printer through `write`,
-// in chunks of at most PRINT_CHUNK bytes, calling progress with the bytes
+// in chunks of at most PRINT_CHUNK bytes (less when memory is short), calling progress with the bytes
 // sent so far before each read, then writes one form feed. A short write
 // ends the copy (the form feed is still sent).
 DirectPrint print_file_direct(Platform& platform, const std::string& path,
