@@ -610,3 +610,38 @@ TEST_F(DravTmux, AltFFindsAMemberInsideAZipAndResumes) {
 }
 
 }  // namespace
+
+TEST_F(DravTmux, AltCOnThreeMarkedZipMembersExtractsThemThroughOneListFile) {
+    run("cd '" + root + "/c' && zip -q Z.ZIP A.TXT B.TXT C.DOC D.TXT");
+    // A stand-in xargs in front of the real one keeps the list file it is given.
+    std::filesystem::create_directories(root + "/bin");
+    write("bin/xargs", "#!/bin/sh\necho call >> '" + root + "/xargs.calls'\ncp \"$4\" '" + root +
+                           "/list.seen'\nexec /usr/bin/xargs \"$@\"\n");
+    chmod((root + "/bin/xargs").c_str(), 0755);
+    start("", "export PATH='" + root + "/bin':$PATH");
+    send("Z");
+    send("Enter");
+    ASSERT_TRUE(wait_row(2, "Zipfile:")) << pane();
+    send("A");
+    send("Tab");
+    send("B");
+    send("Tab");
+    send("C");
+    send("Tab");
+    ASSERT_TRUE(wait_row(2, " 3 tagged")) << pane();
+    send("M-c");
+    ASSERT_TRUE(wait_for([&] {
+        std::string p = pane();
+        return p.find("Copy Files To ?") != std::string::npos || p.find("function unavailable") != std::string::npos;
+    })) << pane();
+    if (pane().find("function unavailable") != std::string::npos) GTEST_SKIP() << "the Copy command is not built yet";
+    send("Down");  // SUB
+    send("Enter");
+    ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(root + "/c/SUB/C.DOC"); })) << pane();
+    EXPECT_TRUE(std::filesystem::exists(root + "/c/SUB/A.TXT"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/c/SUB/B.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/c/SUB/D.TXT"));
+    EXPECT_EQ(run("cat '" + root + "/list.seen'"), "A.TXT\nB.TXT\nC.DOC\n");
+    EXPECT_EQ(run("wc -l < '" + root + "/xargs.calls'"), "1\n");
+    EXPECT_EQ(run("ls '" + root + "/c/SUB' | grep -c TMP"), "0\n");
+}
