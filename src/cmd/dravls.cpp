@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_platform.h"
 #include "shell/app_state.h"
+#include "shell/panel_listing.h"
 #include "shell/startup.h"
 #include "shell/status_text.h"
 #include "tree/tree.h"
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dravls: %s\n", message.c_str());
         config_failed = true;
     };
-    if (load_config(app, false) != 0 || config_failed) return 1;
+    if (load_config(*platform, app.config_store, app.ui.error_box, false) != 0 || config_failed) return 1;
     app.process.extension_patterns = build_extension_patterns(platform->environment());
     app.process.memory_reserve.reset(new char[MEMORY_RESERVE_SIZE]);
 

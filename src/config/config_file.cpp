@@ -3,7 +3,6 @@
 #include "config/config_block.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
-#include "shell/app_state.h"
 
 namespace drav {
 
@@ -18,10 +17,6 @@ void make_directories(Platform& p, const std::string& dir) {
     }
 }
 
-void error_box(AppState& app, const std::string& text) {
-    if (app.ui.error_box) app.ui.error_box(text);
-}
-
 }  // namespace
 
 std::string config_path(Platform& p) {
@@ -32,24 +27,26 @@ std::string config_path(Platform& p) {
     return dir + "/drav/drav.cfg";
 }
 
-int load_config(AppState& app, bool create_missing) {
-    Platform& p = app.platform;
+int load_config(Platform& p, ConfigStore& store, const ConfigError& error, bool create_missing) {
     std::string path = config_path(p);
-    app.config_file = path;
+    store.path = path;
+    auto error_box = [&error](const std::string& text) {
+        if (error) error(text);
+    };
 
     DosFindRecord found;
     if (p.find_first(path, ATTR_HIDDEN | ATTR_SYSTEM, found) != DOS_OK) {
         if (!create_missing) return 0;
         if (p.get_env("DRAV").empty()) make_directories(p, path.substr(0, path.rfind('/')));
-        if (save_config(app) != 0) {
-            error_box(app, "Unable to create configuration file");
+        if (save_config(p, store) != 0) {
+            error_box("Unable to create configuration file");
             return -1;
         }
     }
 
     FileHandle h;
     if (p.open_file(path, OpenMode::read, h) != DOS_OK) {
-        error_box(app, "Unable to read configuration file");
+        error_box("Unable to read configuration file");
         return -1;
     }
     uint8_t bytes[CONFIG_SIZE] = {};
@@ -62,21 +59,20 @@ int load_config(AppState& app, bool create_missing) {
     p.close_file(h);
     ConfigBlock block = config_from_bytes(bytes);
     if (total < CONFIG_SIZE || block.signature[0] != CONFIG_SIGNATURE_1 || block.signature[1] != CONFIG_SIGNATURE_2) {
-        error_box(app, "Invalid configuration file: " + path + ", please delete");
+        error_box("Invalid configuration file: " + path + ", please delete");
         return -1;
     }
-    app.config = block;
+    store.block = block;
     return 0;
 }
 
-int save_config(AppState& app) {
-    Platform& p = app.platform;
+int save_config(Platform& p, ConfigStore& store) {
     std::string path = config_path(p);
-    app.config.signature[0] = CONFIG_SIGNATURE_1;
-    app.config.signature[1] = CONFIG_SIGNATURE_2;
-    auto bytes = config_to_bytes(app.config);
+    store.block.signature[0] = CONFIG_SIGNATURE_1;
+    store.block.signature[1] = CONFIG_SIGNATURE_2;
+    auto bytes = config_to_bytes(store.block);
     if (write_file_atomically(p, path, std::string(bytes.begin(), bytes.end())) != DOS_OK) return -1;
-    app.config_changed = false;
+    store.changed = false;
     return 0;
 }
 

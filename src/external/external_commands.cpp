@@ -193,7 +193,7 @@ MenuResult edit_user_command(AppState& app, int n) {
     std::string current = field_text(app.config.user_commands[n]);
     if (edit_field(t, &edited, current, USER_COMMAND_LENGTH) == PromptResult::Enter && edited != current) {
         set_field(app.config.user_commands[n], edited);
-        app.config_changed = true;
+        app.config_store.changed = true;
     }
     swap_cursor_shape(t, CURSOR_HIDDEN);
     set_attribute(t, m.normal);
@@ -213,8 +213,8 @@ MenuResult edit_user_commands_menu(AppState& app) {
         m.items.push_back(MenuItem{"", 0, 0,
                                    [&app, n](KeyCode k) { return k == 0 ? edit_user_command(app, n) : MenuResult::NotMine; },
                                    "edit command"});
-    bool changed_before = app.config_changed;
-    app.config_changed = false;
+    bool changed_before = app.config_store.changed;
+    app.config_store.changed = false;
     // F1 to F10 edit their row and the menu stays (a key the menu's own
     // search answered would close it).
     run_menu(*app.tui, m, 0, user_menu_painter(app, m), [&app, &m](KeyCode k) {
@@ -224,8 +224,8 @@ MenuResult edit_user_commands_menu(AppState& app) {
         }
         return MenuResult::NotMine;
     });
-    if (app.config_changed && save_config(app) != 0) report_error(app, "Unable to write configuration file");
-    app.config_changed = app.config_changed || changed_before;
+    if (app.config_store.changed && save_config(app.platform, app.config_store) != 0) report_error(app, "Unable to write configuration file");
+    app.config_store.changed = app.config_store.changed || changed_before;
     return MenuResult::Done;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/panel.h"
+#include "shell/panel_listing.h"
 #include "tui/boxes.h"
 #include "tui/keyboard_mouse.h"
 #include "tui/scroll_list.h"

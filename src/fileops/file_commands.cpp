@@ -9,6 +9,7 @@
 #include "fileops/volume_label.h"
 #include "platform/platform.h"
 #include "shell/panel.h"
+#include "shell/panel_listing.h"
 #include "tui/boxes.h"
 #include "tui/tui.h"
 #include "fileops/paths.h"

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/main_loop.h"
+#include "shell/panel_listing.h"
 #include "shell/panel.h"
 #include "tui/boxes.h"
 #include "tui/keyboard_mouse.h"

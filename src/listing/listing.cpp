@@ -1,6 +1,5 @@
 #include "listing/listing.h"
 
-#include <new>
 #include <unordered_map>
 
 #include "archives/wildcard.h"
@@ -10,7 +9,6 @@
 #include "listing/sort_orders.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
-#include "shell/app_state.h"
 
 namespace drav {
 
@@ -53,57 +51,60 @@ const char* reaction_for(ArchiveKind kind, uint16_t code) {
     return nullptr;
 }
 
-void status_message(AppState& app, const std::string& text) {
-    if (app.ui.show_status_message) app.ui.show_status_message(text);
-}
-void error_box(AppState& app, const std::string& text) {
-    if (app.ui.error_box) app.ui.error_box(text);
-}
-bool key_waiting(AppState& app) { return app.ui.key_waiting && app.ui.key_waiting(); }
 
 enum class Pass { done, interrupted, retry };
 
+// One load in progress: what it reads from, where it reports, and what it
+// found wrong.
+struct Load {
+    const ListingSource& source;
+    PanelState& panel;
+    ListingFeedback& feedback;
+    bool interruptible;
+    ListingResult result;
+
+    bool key_interrupts() { return interruptible && feedback.key_waiting(); }
+    // The archive cannot be listed: remember why and list the directory.
+    Pass fall_back(const std::string& problem, bool out_of_memory = false) {
+        result.fell_back = true;
+        result.problem = problem;
+        result.out_of_memory = out_of_memory;
+        panel.archive_kind = KIND_DIRECTORY;
+        return Pass::retry;
+    }
+};
+
 // Reads the entries of the current kind into entries; on a reader failure
-// reports it and falls back to the directory (retry).
-Pass read_entries(AppState& app, bool interruptible, std::vector<DirEntry>& entries) {
-    PanelState& panel = app.panel;
-    Platform& p = app.platform;
+// falls back to the directory (retry).
+Pass read_entries(Load& load, std::vector<DirEntry>& entries) {
+    PanelState& panel = load.panel;
+    Platform& p = load.source.platform;
+    ReaderStatus& readers = load.source.readers;
     if (panel.archive_kind > KIND_ARJ) panel.archive_kind = KIND_DIRECTORY;  // no such kind: the directory
     ArchiveKind kind = panel.archive_kind;
-    status_message(app, searching_message[kind]);
+    load.feedback.status(searching_message[kind]);
     entries.clear();
 
     if (kind != KIND_DIRECTORY) {
         DosFindRecord found;
-        if (p.find_first(panel.archive_path, 255, found) != DOS_OK) {
-            error_box(app, "error finding " + panel.archive_path);
-            panel.archive_kind = KIND_DIRECTORY;
-            return Pass::retry;
-        }
+        if (p.find_first(panel.archive_path, 255, found) != DOS_OK)
+            return load.fall_back("error finding " + panel.archive_path);
         panel.archive_size = found.size;
     }
     const ReaderPair& pair = reader_pair(kind);
-    if (!pair.find_first) {
-        error_box(app, unreadable_message[kind]);
-        panel.archive_kind = KIND_DIRECTORY;
-        return Pass::retry;
-    }
+    if (!pair.find_first) return load.fall_back(unreadable_message[kind]);
 
     DescriptionTable table;
     if (kind == KIND_DIRECTORY) table = load_description_table(p, "");
     const DescriptionIndex index(table);
-    const bool show_hidden = app.config.option(OPT_SHOW_HIDDEN);
+    const bool show_hidden = load.source.config.option(OPT_SHOW_HIDDEN);
     bool saw_dot = false;
 
     FindBlock block;
-    int rc = pair.find_first(p, app.readers, kind == KIND_DIRECTORY ? std::string() : panel.archive_path, "*.*",
-                             block, 255);
-    for (; rc == 0; rc = pair.find_next(p, app.readers, block)) {
-        if (interruptible && key_waiting(app)) {
-            app.flags.reload_pending = true;
-            status_message(app, "interrupted");
-            return Pass::interrupted;
-        }
+    int rc = pair.find_first(p, readers, kind == KIND_DIRECTORY ? std::string() : panel.archive_path, "*.*", block,
+                             255);
+    for (; rc == 0; rc = pair.find_next(p, readers, block)) {
+        if (load.key_interrupts()) return Pass::interrupted;
         const MemberData& m = block.member;
         if ((m.attribute & ATTR_HIDDEN) && !show_hidden) continue;
         if (m.attribute & ATTR_VOLUME_LABEL) continue;
@@ -141,16 +142,9 @@ Pass read_entries(AppState& app, bool interruptible, std::vector<DirEntry>& entr
     }
 
     if (kind != KIND_DIRECTORY) {
-        uint16_t code = app.readers.*pair.status;
-        if (const char* message = reaction_for(kind, code)) {
-            if (message == OUT_OF_MEMORY) {
-                if (app.ui.report_out_of_memory) app.ui.report_out_of_memory();
-            } else {
-                error_box(app, message);
-            }
-            panel.archive_kind = KIND_DIRECTORY;
-            return Pass::retry;
-        }
+        uint16_t code = readers.*pair.status;
+        if (const char* message = reaction_for(kind, code))
+            return message == OUT_OF_MEMORY ? load.fall_back("", true) : load.fall_back(message);
     }
     return Pass::done;
 }
@@ -200,11 +194,11 @@ struct TypeClassifier {
     bool by_extension;
     mutable std::unordered_map<std::string, uint16_t> known;
 
-    explicit TypeClassifier(const AppState& app)
-        : config(app.config),
-          programs(std::string(program_patterns()) + " " + app.process.extension_patterns),
-          archives{PatternList(app.config.aliases(KIND_ZIP)), PatternList(app.config.aliases(KIND_LZH)),
-                   PatternList(app.config.aliases(KIND_ARC)), PatternList(app.config.aliases(KIND_ARJ))} {
+    TypeClassifier(const ConfigBlock& config, const std::string& extension_patterns)
+        : config(config),
+          programs(std::string(program_patterns()) + " " + extension_patterns),
+          archives{PatternList(config.aliases(KIND_ZIP)), PatternList(config.aliases(KIND_LZH)),
+                   PatternList(config.aliases(KIND_ARC)), PatternList(config.aliases(KIND_ARJ))} {
         by_extension = programs.extension_only();
         for (const PatternList& list : archives) by_extension = by_extension && list.extension_only();
     }
@@ -238,56 +232,37 @@ ArchiveKind archive_kind_by_aliases(const ConfigBlock& config, const std::string
     return KIND_DIRECTORY;
 }
 
-uint16_t type_attribute(const AppState& app, const DirEntry& entry) { return TypeClassifier(app).attribute(entry); }
-
-namespace {
-
-int load_new_listing(AppState& app, bool interruptible);
-
-}  // namespace
-
-int load_listing(AppState& app, bool interruptible) {
-    if (app.process.exit_requested || app.process.quit_requested) return 0;
-    try {
-        return load_new_listing(app, interruptible);
-    } catch (const std::bad_alloc&) {
-        // What was read so far went with the unwinding; the installed
-        // listing is whole. The report, then the program ends (status 1).
-        if (app.ui.report_out_of_memory) app.ui.report_out_of_memory();
-        app.process.quit_requested = true;
-        app.process.exit_status = 1;
-        app.process.end_message = "Out Of Memory";
-        return 0;
-    }
+uint16_t type_attribute(const ConfigBlock& config, const std::string& extension_patterns, const DirEntry& entry) {
+    return TypeClassifier(config, extension_patterns).attribute(entry);
 }
 
-namespace {
-
-int load_new_listing(AppState& app, bool interruptible) {
-    PanelState& panel = app.panel;
+ListingResult load_listing(const ListingSource& source, PanelState& panel, ListingFeedback& feedback,
+                           bool interruptible) {
+    Load load{source, panel, feedback, interruptible, {}};
+    auto interrupted = [&load, &feedback] {
+        feedback.status("interrupted");
+        load.result.outcome = ListingOutcome::Interrupted;
+        return load.result;
+    };
 
     std::vector<DirEntry> entries;
     for (;;) {
-        Pass pass = read_entries(app, interruptible, entries);
-        if (pass == Pass::interrupted) return 1;
+        Pass pass = read_entries(load, entries);
+        if (pass == Pass::interrupted) return interrupted();
         if (pass == Pass::done) break;
     }
 
-    status_message(app, "Sorting Directory");
-    sort_entries(entries, app.config.sort_method);
+    feedback.status("Sorting Directory");
+    sort_entries(entries, source.config.sort_method);
 
-    const bool lower = app.config.option(OPT_LOWER_CASE_NAMES);
-    const CountryInfo country = country_or_defaults(app.platform);
-    const TypeClassifier classifier(app);
+    const bool lower = source.config.option(OPT_LOWER_CASE_NAMES);
+    const CountryInfo country = country_or_defaults(source.platform);
+    const TypeClassifier classifier(source.config, source.extension_patterns);
     std::vector<ListingLine> lines;
     lines.reserve(entries.size());
     int files = 0, directories = 0;
     for (DirEntry& e : entries) {
-        if (interruptible && key_waiting(app)) {
-            app.flags.reload_pending = true;
-            status_message(app, "interrupted");
-            return 1;
-        }
+        if (load.key_interrupts()) return interrupted();
         e.display_attribute = classifier.attribute(e);
         if (e.attributes & ATTR_DIRECTORY)
             ++directories;
@@ -307,11 +282,9 @@ int load_new_listing(AppState& app, bool interruptible) {
     list.selected = 0;
     list.last = panel.entry_count() - 1;  // the page is the panel's height, kept by the shell
 
-    if (panel.archive_kind == KIND_DIRECTORY) status_message(app, "");
-    return 0;
+    if (panel.archive_kind == KIND_DIRECTORY) feedback.status("");
+    return load.result;
 }
-
-}  // namespace
 
 void release_listing(PanelState& panel) {
     panel.entries.clear();

@@ -10,6 +10,7 @@
 #include "shell/main_loop.h"
 #include "shell/menus.h"
 #include "shell/panel.h"
+#include "shell/panel_listing.h"
 #include "shell/startup.h"
 #include "tui/boxes.h"
 #include "tui/help_viewer.h"
@@ -60,7 +61,7 @@ int App::open(Console& console, const std::vector<std::string>& args) {
         fatal_message = text;
         show_error(text);
     };
-    int config_status = load_config(state);
+    int config_status = load_config(state.platform, state.config_store, state.ui.error_box);
     state.ui.error_box = show_error;
     if (config_status != 0) return EXIT_OK;
     fatal_message.clear();

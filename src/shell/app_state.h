@@ -9,6 +9,7 @@
 
 #include "archives/find_block.h"
 #include "config/config_block.h"
+#include "config/config_file.h"
 #include "find/find_state.h"
 #include "listing/dir_entry.h"
 #include "platform/dos_types.h"
@@ -78,12 +79,13 @@ struct SavedSelection {
 };
 
 struct AppState {
-    explicit AppState(Platform& p) : platform(p), config(default_config()) {}
+    explicit AppState(Platform& p) : platform(p) {}
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
 
     Platform& platform;
-    ConfigBlock config;
-    bool config_changed = false;
-    std::string config_file;  // host path of the configuration file
+    ConfigStore config_store;
+    ConfigBlock& config = config_store.block;  // the block every command reads
     ProcessState process;
     LoopFlags flags;
     PanelState panel;

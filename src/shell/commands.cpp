@@ -181,7 +181,7 @@ MenuResult force_arj(AppState& app) { return open_as_archive(app, KIND_ARJ); }
 MenuResult choose_sort_method(AppState& app, int method) {
     if (app.config.sort_method == method) return MenuResult::Done;
     app.config.sort_method = static_cast<uint16_t>(method);
-    app.config_changed = true;
+    app.config_store.changed = true;
     return MenuResult::Done;
 }
 

@@ -49,7 +49,7 @@ MenuResult toggle_option(AppState& app) {
     bool now = yes_no_menu(*app.tui, Column, Row, old);
     if (now == old) return MenuResult::StayOpen;
     app.config.set_option(Bit, now);
-    app.config_changed = true;
+    app.config_store.changed = true;
     return MenuResult::StayOpen;
 }
 
@@ -71,7 +71,7 @@ MenuResult edit_text_setting(AppState& app, const char* title, char (&field)[N],
     std::string text = field_text(field);
     if (input_prompt(*app.tui, title, text, length) != PromptResult::Enter) return MenuResult::StayOpen;
     set_field(field, text);
-    app.config_changed = true;
+    app.config_store.changed = true;
     return MenuResult::StayOpen;
 }
 
@@ -89,7 +89,7 @@ MenuResult pick_slot_colour(AppState& app) {
     uint8_t now = pick_colour(*app.tui, m.items[Slot].label, old);
     if (now != old) {
         app.config.colours[Slot] = now;
-        app.config_changed = true;
+        app.config_store.changed = true;
     }
     return MenuResult::StayOpen;
 }
@@ -134,7 +134,7 @@ MenuResult edit_archiver_row(AppState& app) {
     std::string edited;
     if (edit_field(t, &edited, field_text(slot), ARCHIVER_FIELD_LENGTH) == PromptResult::Enter) {
         set_field(slot, edited);
-        app.config_changed = true;
+        app.config_store.changed = true;
     }
     swap_cursor_shape(t, CURSOR_HIDDEN);
     draw_archiver_row(app, kind, Row, true);
@@ -166,9 +166,9 @@ void draw_archiver_row(AppState& app, int kind, int index, bool highlighted) {
 }
 
 void finish_config_changes(AppState& app) {
-    if (!app.config_changed) return;
+    if (!app.config_store.changed) return;
     app.flags.reload_pending = true;
-    if (save_config(app) != 0 && app.ui.error_box) app.ui.error_box("Unable to write configuration file");
+    if (save_config(app.platform, app.config_store) != 0 && app.ui.error_box) app.ui.error_box("Unable to write configuration file");
 }
 
 MenuResult config_menu_command(AppState& app) {

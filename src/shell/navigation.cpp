@@ -11,6 +11,7 @@
 #include "shell/commands.h"
 #include "shell/menus.h"
 #include "shell/panel.h"
+#include "shell/panel_listing.h"
 #include "tui/boxes.h"
 #include "tui/screen_window.h"
 #include "tui/text_state.h"
@@ -240,7 +241,7 @@ void quick_search(AppState& app, KeyCode key) {
 }
 
 void reload_keeping_position(AppState& app) {
-    if (load_listing(app) == 0) app.flags.reload_pending = false;
+    if (load_listing(app) == ListingOutcome::Loaded) app.flags.reload_pending = false;
     draw_status_lines(app);
     PanelState& panel = app.panel;
     ScrollList& l = panel.panel_list;

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/navigation.h"
+#include "shell/panel_listing.h"
 #include "shell/startup.h"
 #include "shell/status_text.h"
 #include "tui/boxes.h"

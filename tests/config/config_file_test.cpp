@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include "config/config_file.h"
-#include "shell/app_state.h"
+#include "platform/platform.h"
 #include "support/temp_drives.h"
 
 namespace drav {
@@ -33,26 +33,25 @@ struct ScopedEnv {
 struct ConfigFile : ::testing::Test {
     TempDrives td;
     ScopedEnv drav{"DRAV", td.host("cfg")};
-    AppState app{td.platform()};
+    Platform& platform = td.platform();
+    ConfigStore store;
     std::vector<std::string> errors;
-    ConfigFile() {
-        td.make_dir("cfg");
-        app.ui.error_box = [this](const std::string& m) { errors.push_back(m); };
-    }
+    ConfigError error = [this](const std::string& m) { errors.push_back(m); };
+    ConfigFile() { td.make_dir("cfg"); }
 };
 
 TEST_F(ConfigFile, PathFollowsDravThenXdg) {
-    EXPECT_EQ(config_path(app.platform), td.host("cfg") + "/drav.cfg");
+    EXPECT_EQ(config_path(platform), td.host("cfg") + "/drav.cfg");
     unsetenv("DRAV");
     ScopedEnv xdg("XDG_CONFIG_HOME", td.host("xdg"));
-    EXPECT_EQ(config_path(app.platform), td.host("xdg") + "/drav/drav.cfg");
+    EXPECT_EQ(config_path(platform), td.host("xdg") + "/drav/drav.cfg");
     // The directory is made when the file is first needed.
-    ASSERT_EQ(load_config(app), 0);
+    ASSERT_EQ(load_config(platform, store, error), 0);
     EXPECT_EQ(td.read_file("xdg/drav/drav.cfg").size(), 4498u);
 }
 
 TEST_F(ConfigFile, MissingFileIsCreatedWithTheDefaults) {
-    ASSERT_EQ(load_config(app), 0);
+    ASSERT_EQ(load_config(platform, store, error), 0);
     std::string bytes = td.read_file("cfg/drav.cfg");
     ASSERT_EQ(bytes.size(), 4498u);
     EXPECT_EQ(bytes.substr(4494), "\xDE\xDA\x01\xC0");
@@ -62,15 +61,15 @@ TEST_F(ConfigFile, MissingFileIsCreatedWithTheDefaults) {
 }
 
 TEST_F(ConfigFile, SavedSettingsComeBack) {
-    app.config.sort_method = 4;
-    app.config.set_option(OPT_SHOW_HIDDEN, true);
-    app.config_changed = true;
-    ASSERT_EQ(save_config(app), 0);
-    EXPECT_FALSE(app.config_changed);
-    AppState other(td.platform());
-    ASSERT_EQ(load_config(other), 0);
-    EXPECT_EQ(other.config.sort_method, 4);
-    EXPECT_TRUE(other.config.option(OPT_SHOW_HIDDEN));
+    store.block.sort_method = 4;
+    store.block.set_option(OPT_SHOW_HIDDEN, true);
+    store.changed = true;
+    ASSERT_EQ(save_config(platform, store), 0);
+    EXPECT_FALSE(store.changed);
+    ConfigStore other;
+    ASSERT_EQ(load_config(platform, other, error), 0);
+    EXPECT_EQ(other.block.sort_method, 4);
+    EXPECT_TRUE(other.block.option(OPT_SHOW_HIDDEN));
 }
 
 TEST_F(ConfigFile, BrokenFilesAreRejectedByName) {
@@ -90,9 +89,8 @@ TEST_F(ConfigFile, BrokenFilesAreRejectedByName) {
     for (const Case& c : cases) {
         td.write_file("cfg/drav.cfg", c.content);
         errors.clear();
-        AppState fresh(td.platform());
-        fresh.ui.error_box = app.ui.error_box;
-        EXPECT_EQ(load_config(fresh), c.accepted ? 0 : -1) << c.content.size();
+        ConfigStore fresh;
+        EXPECT_EQ(load_config(platform, fresh, error), c.accepted ? 0 : -1) << c.content.size();
         if (!c.accepted) {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0], "Invalid configuration file: " + td.host("cfg") + "/drav.cfg, please delete");
@@ -103,13 +101,13 @@ TEST_F(ConfigFile, BrokenFilesAreRejectedByName) {
 
 TEST_F(ConfigFile, UncreatableFileIsReported) {
     setenv("DRAV", td.host("no/such/dir").c_str(), 1);
-    EXPECT_EQ(load_config(app), -1);
+    EXPECT_EQ(load_config(platform, store, error), -1);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Unable to create configuration file");
 }
 
 TEST_F(ConfigFile, DravlsStyleLoadWritesNothing) {
-    ASSERT_EQ(load_config(app, false), 0);
+    ASSERT_EQ(load_config(platform, store, error, false), 0);
     EXPECT_FALSE(td.exists("cfg/drav.cfg"));
 }
 

@@ -18,6 +18,7 @@
 #include "external/template_expansion.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
+#include "shell/panel_listing.h"
 #include "shell/shell_fixture.h"
 #include "support/run_command.h"
 
@@ -112,13 +113,13 @@ protected:
         PanelState& p = state().panel;
         p.archive_kind = GetParam().kind;
         p.archive_path = dos_path.empty() ? archive_dos() : dos_path;
-        ASSERT_EQ(load_listing(state()), 0);
+        ASSERT_EQ(load_listing(state()), ListingOutcome::Loaded);
         ASSERT_EQ(p.archive_kind, GetParam().kind) << "not listed as an archive";
     }
     void open_directory() {
         state().panel.archive_kind = KIND_DIRECTORY;
         state().platform.change_directory("C:\\src");
-        ASSERT_EQ(load_listing(state()), 0);
+        ASSERT_EQ(load_listing(state()), ListingOutcome::Loaded);
     }
     // The members an archive lists now, through the panel's own reader.
     std::set<std::string> members(const std::string& dos_path = "") {

@@ -12,6 +12,7 @@
 #include "external/run_on_marked.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
+#include "shell/panel_listing.h"
 #include "shell/shell_fixture.h"
 
 namespace drav::test {
@@ -28,7 +29,7 @@ protected:
         PanelState& p = state().panel;
         p.archive_kind = KIND_ZIP;
         p.archive_path = "C:\\BASIC.ZIP";
-        ASSERT_EQ(load_listing(state()), 0);
+        ASSERT_EQ(load_listing(state()), ListingOutcome::Loaded);
         ASSERT_EQ(p.archive_kind, KIND_ZIP);
     }
     static std::string fixture(const std::string& rel) {

@@ -4,6 +4,7 @@
 #include "listing/listing.h"
 #include "platform/fake/fake_platform.h"
 #include "shell/app_state.h"
+#include "shell/panel_listing.h"
 #include "support/temp_drives.h"
 
 namespace drav {
@@ -51,7 +52,7 @@ public:
 // exception leaves the load).
 TEST_F(Listing, OutOfMemoryWhileLoadingReportsAndEndsWithStatusOne) {
     for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) td.write_file(std::string("c/") + name, "x");
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     const std::vector<std::string> before = names();
     ExhaustedPlatform exhausted(td.platform());
     AppState low{exhausted};
@@ -59,7 +60,7 @@ TEST_F(Listing, OutOfMemoryWhileLoadingReportsAndEndsWithStatusOne) {
     low.panel = app.panel;
     int reports = 0;
     low.ui.report_out_of_memory = [&] { ++reports; };
-    EXPECT_EQ(load_listing(low), 0);
+    EXPECT_EQ(load_listing(low), ListingOutcome::Loaded);
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(low.process.quit_requested);
     EXPECT_EQ(low.process.exit_status, 1);
@@ -67,7 +68,7 @@ TEST_F(Listing, OutOfMemoryWhileLoadingReportsAndEndsWithStatusOne) {
     std::vector<std::string> after;
     for (const DirEntry& e : low.panel.entries) after.push_back(e.name);
     EXPECT_EQ(after, before);
-    EXPECT_EQ(load_listing(low), 0);  // an ending program loads nothing more
+    EXPECT_EQ(load_listing(low), ListingOutcome::Loaded);  // an ending program loads nothing more
     EXPECT_EQ(reports, 1);
 }
 
@@ -75,7 +76,7 @@ TEST_F(Listing, RootGetsTheSyntheticEntrySubdirectoriesTheirDots) {
     td.write_file("c/ONE.TXT", "12345");
     td.make_dir("c/SUB");
     app.panel.panel_list.page = 37;  // the panel's height on a tall terminal
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     EXPECT_EQ(names(), (std::vector<std::string>{".", "SUB", "ONE.TXT"}));
     EXPECT_EQ(app.panel.entries[0].description, "root directory");
     EXPECT_EQ(app.panel.entries[0].date, 0);
@@ -86,7 +87,7 @@ TEST_F(Listing, RootGetsTheSyntheticEntrySubdirectoriesTheirDots) {
     EXPECT_EQ(app.panel.panel_list.page, 37);  // a new listing keeps the panel's page
 
     ASSERT_EQ(app.platform.change_directory("SUB"), 0);
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     EXPECT_EQ(names(), (std::vector<std::string>{".", ".."}));
     EXPECT_EQ(app.panel.entries[0].description, "current directory");
     EXPECT_EQ(app.panel.entries[1].description, "parent directory");
@@ -97,13 +98,13 @@ TEST_F(Listing, HiddenFilesFollowTheOptionAndDescriptionsAttach) {
     td.write_file("c/.profile", "p");
     td.write_file("c/SHOWN.TXT", "s");
     td.write_file("c/descript.ion", "shown.txt " + std::string(35, 'd') + "\r\n.profile dot\r\n");
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     EXPECT_EQ(entry(".profile"), nullptr);
     ASSERT_NE(entry("SHOWN.TXT"), nullptr);
     EXPECT_EQ(entry("SHOWN.TXT")->description, std::string(30, 'd'));  // shown cut to 30
 
     app.config.set_option(OPT_SHOW_HIDDEN, true);
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     ASSERT_NE(entry(".profile"), nullptr);
     EXPECT_TRUE(entry(".profile")->attributes & ATTR_HIDDEN);
     EXPECT_EQ(entry(".profile")->description, "dot");
@@ -118,7 +119,7 @@ TEST_F(Listing, LinesAndColoursFollowTheConfiguration) {
     td.make_dir("c/DIR");
     app.config.set_option(OPT_LOWER_CASE_NAMES, true);
     app.process.extension_patterns = "*.TXT ";
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     const ConfigBlock& c = app.config;
     EXPECT_EQ(entry("DIR")->display_attribute, c.colours[COLOUR_DIRECTORY]);
     EXPECT_EQ(entry("SETUP.EXE")->display_attribute, c.colours[COLOUR_PROGRAM]);
@@ -143,7 +144,7 @@ TEST_F(Listing, ColoursAgreeWithThePatternListsForEveryKindOfList) {
     for (const char* n : names) td.write_file(std::string("c/") + n);
     for (const char* extra_aliases : {"*.ARJ", "*.ARJ DATA*.TXT"}) {
         set_field(app.config.archivers[KIND_ARJ - 1].slots[SLOT_ALIASES], extra_aliases);
-        ASSERT_EQ(load_listing(app), 0);
+        ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
         for (const DirEntry& e : app.panel.entries) {
             if (e.attributes & ATTR_DIRECTORY) continue;
             uint16_t expected = app.config.colours[COLOUR_OTHER];
@@ -156,14 +157,14 @@ TEST_F(Listing, ColoursAgreeWithThePatternListsForEveryKindOfList) {
                         break;
                     }
             EXPECT_EQ(e.display_attribute, expected) << e.name << " with " << extra_aliases;
-            EXPECT_EQ(type_attribute(app, e), expected) << e.name;
+            EXPECT_EQ(type_attribute(app.config, app.process.extension_patterns, e), expected) << e.name;
         }
     }
 }
 
 TEST_F(Listing, SelectByNameIsExactAndScrollsIntoView) {
     for (int i = 0; i < 40; ++i) td.write_file("c/F" + std::to_string(100 + i) + ".TXT");
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     PanelState& panel = app.panel;
     EXPECT_EQ(select_by_name(panel, "F130.TXT"), 1);
     EXPECT_EQ(panel.entries[panel.panel_list.selected].name, "F130.TXT");
@@ -178,7 +179,7 @@ TEST_F(Listing, MarkedCountsAndSums) {
     td.write_file("c/A", std::string(100, 'a'));
     td.write_file("c/B", std::string(200, 'b'));
     td.write_file("c/C", std::string(300, 'c'));
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     for (DirEntry& e : app.panel.entries)
         if (!(e.attributes & ATTR_DIRECTORY)) e.marked = 1;
     EXPECT_EQ(count_marked(app.panel), 3);
@@ -189,7 +190,7 @@ TEST_F(Listing, MissingOrUnreadableArchiveFallsBackToTheDirectory) {
     td.write_file("c/HERE.TXT");
     app.panel.archive_kind = KIND_ZIP;
     app.panel.archive_path = "C:\\GONE.ZIP";
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "error finding C:\\GONE.ZIP");
     EXPECT_EQ(app.panel.archive_kind, KIND_DIRECTORY);
@@ -199,7 +200,7 @@ TEST_F(Listing, MissingOrUnreadableArchiveFallsBackToTheDirectory) {
     td.write_file("c/BAD.ZIP", "this is not a zip archive at all");
     app.panel.archive_kind = KIND_ZIP;
     app.panel.archive_path = "C:\\BAD.ZIP";
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Invalid .ZIP file");
     EXPECT_EQ(app.panel.archive_kind, KIND_DIRECTORY);
@@ -209,28 +210,28 @@ TEST_F(Listing, MissingOrUnreadableArchiveFallsBackToTheDirectory) {
 TEST_F(Listing, UnknownKindListsTheDirectory) {
     td.write_file("c/HERE.TXT");
     app.panel.archive_kind = static_cast<ArchiveKind>(9);
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     EXPECT_EQ(app.panel.archive_kind, KIND_DIRECTORY);
     EXPECT_NE(entry("HERE.TXT"), nullptr);
 }
 
 TEST_F(Listing, InterruptedLoadKeepsTheOldListing) {
     td.write_file("c/OLD.TXT");
-    ASSERT_EQ(load_listing(app), 0);
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     td.write_file("c/NEW.TXT");
     app.ui.key_waiting = [] { return true; };
-    EXPECT_EQ(load_listing(app, true), 1);
+    EXPECT_EQ(load_listing(app, true), ListingOutcome::Interrupted);
     EXPECT_TRUE(app.flags.reload_pending);
     EXPECT_EQ(messages.back(), "interrupted");
     EXPECT_EQ(entry("NEW.TXT"), nullptr);
-    EXPECT_EQ(load_listing(app, false), 0);  // not interruptible: the key is ignored
+    EXPECT_EQ(load_listing(app, false), ListingOutcome::Loaded);  // not interruptible: the key is ignored
     EXPECT_NE(entry("NEW.TXT"), nullptr);
 }
 
 TEST_F(Listing, LeaveFlagsStopLoading) {
     td.write_file("c/A.TXT");
     app.process.quit_requested = true;
-    EXPECT_EQ(load_listing(app), 0);
+    EXPECT_EQ(load_listing(app), ListingOutcome::Loaded);
     EXPECT_TRUE(app.panel.entries.empty());
 }
 

@@ -42,9 +42,9 @@ protected:
     }
 
     ConfigBlock reread() {
-        AppState other(state().platform);
-        EXPECT_EQ(load_config(other, false), 0);
-        return other.config;
+        ConfigStore other;
+        EXPECT_EQ(load_config(state().platform, other, nullptr, false), 0);
+        return other.block;
     }
 
     bool written_while_open = false;
@@ -110,7 +110,7 @@ TEST_F(ConfigMenuTest, EveryChangeIsSavedOnceOnLeaving) {
         ConfigBlock saved = reread();
         EXPECT_TRUE(c.changed(saved));
         EXPECT_EQ(config_to_bytes(saved), config_to_bytes(state().config));
-        EXPECT_FALSE(state().config_changed);
+        EXPECT_FALSE(state().config_store.changed);
     }
 }
 

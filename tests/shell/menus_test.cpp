@@ -291,9 +291,9 @@ TEST_F(ShellTest, SortHotKeysSaveTheConfigurationAndReload) {
     EXPECT_EQ(state().config.sort_method, 4);
     EXPECT_LT(index_of("BIG.TXT"), index_of("MEDIUM.TXT"));
     EXPECT_LT(index_of("MEDIUM.TXT"), index_of("SMALL.TXT"));
-    AppState reread(state().platform);
-    ASSERT_EQ(load_config(reread, false), 0);
-    EXPECT_EQ(reread.config.sort_method, 4);
+    ConfigStore reread;
+    ASSERT_EQ(load_config(state().platform, reread, nullptr, false), 0);
+    EXPECT_EQ(reread.block.sort_method, 4);
 
     // Choosing the order in force writes nothing.
     std::filesystem::remove(cfg);
