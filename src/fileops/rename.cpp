@@ -44,7 +44,7 @@ std::string attribute_label(const AttributeRow& row, uint8_t setting) {
 void choose_setting(Tui& t, uint8_t& setting, int row) {
     Menu m;
     set_menu_colours(t, m);
-    m.column = 52;
+    m.column = 55;
     m.row = row;
     m.width = 11;
     m.current = setting <= SETTING_NO_CHANGE ? setting : SETTING_NO_CHANGE;
@@ -92,30 +92,31 @@ bool attribute_dialog(AppState& app) {
     Tui& t = *app.tui;
     AttributeSettings& settings = app.attribute_settings;
     Menu m;
+    set_menu_colours(t, m);
     m.title = "change file attributes";
     m.column = 27;
     m.row = 8;
     m.width = 24;
-    // An attribute item closes the dialog, its setting is chosen, and the
-    // dialog opens again on the same item with the new label.
-    int chosen = -1;
-    for (;;) {
-        set_menu_colours(t, m);
-        m.items.clear();
-        for (int i = 0; i < 4; ++i) {
-            const AttributeRow& row = attribute_rows[i];
-            m.items.push_back({attribute_label(row, settings.*row.setting), static_cast<KeyCode>(row.letter), 0,
-                               [&chosen, i](KeyCode k) { return k == 0 ? (chosen = i, MenuResult::Done) : MenuResult::NotMine; }, "attrib"});
-        }
-        m.items.push_back({" ~Done", 'D', 0, [&chosen](KeyCode k) { return k == 0 ? (chosen = 4, MenuResult::Done) : MenuResult::NotMine; },
+    // An attribute item opens its small menu beside the dialog and stays in
+    // the dialog, with the item's label showing the new setting.
+    for (int i = 0; i < 4; ++i) {
+        const AttributeRow& row = attribute_rows[i];
+        m.items.push_back({attribute_label(row, settings.*row.setting), static_cast<KeyCode>(row.letter), 0,
+                           [&t, &m, &settings, i](KeyCode k) {
+                               if (k != 0) return MenuResult::NotMine;
+                               const AttributeRow& r = attribute_rows[i];
+                               choose_setting(t, settings.*r.setting, m.row + 1 + i);
+                               m.items[i].label = attribute_label(r, settings.*r.setting);
+                               return MenuResult::NotMine;  // the dialog stays open
+                           },
                            "attrib"});
-        chosen = -1;
-        MenuResult r = run_menu(t, m, 0, nullptr, [&app](KeyCode k) { return main_menu_fallback(app, k); });
-        if (r != MenuResult::Done || chosen < 0) return false;
-        if (chosen == 4) return true;
-        m.current = chosen;
-        choose_setting(t, settings.*attribute_rows[chosen].setting, m.row + 1 + chosen);
     }
+    bool done = false;
+    m.items.push_back({" ~Done", 'D', 0,
+                       [&done](KeyCode k) { return k == 0 ? (done = true, MenuResult::Done) : MenuResult::NotMine; },
+                       "attrib"});
+    MenuResult r = run_menu(t, m, 0, nullptr, [&app](KeyCode k) { return main_menu_fallback(app, k); });
+    return r == MenuResult::Done && done;
 }
 
 int apply_attributes(AppState& app, const std::string& name) {
