@@ -88,6 +88,7 @@ void report_copy_failure(AppState& app, const CopyFailure& failure, const std::s
         case CopyStep::aborted:
             app.process.abort_requested = true;
             break;
+        case CopyStep::declined:
         case CopyStep::none:
             break;
     }
@@ -101,28 +102,20 @@ int copy_one_file(AppState& app, const std::string& source, const std::string& t
     std::string target_path = target;
     if (!target.empty() && (target.back() == '\\' || target.back() == ':')) target_path += last_component(source);
 
-    // An existing target is asked about; before that the source must be a
-    // file that can be copied, and not the target itself.
-    TimestampOrder order = compare_timestamps(app, source, target_path);
-    if (order != TimestampOrder::target_missing) {
-        EntryKind kind = EntryKind::missing;
-        p.entry_kind(source, kind, true);
-        CopyFailure refused;
-        if (kind == EntryKind::missing || kind == EntryKind::directory) refused.step = CopyStep::open_source;
-        else if (kind == EntryKind::special) refused.step = CopyStep::special_source;
-        else if (p.same_file(source, target_path)) refused.step = CopyStep::same_file;
-        if (refused.step != CopyStep::none) {
-            report_copy_failure(app, refused, source, target_path);
-            return -1;
-        }
-        if (const char* question = overwrite_question(order))
-            if (!ask_verify(app, format_message(question, target_path.c_str()))) return -1;
-    }
-
-    status_message(app, "copying file");
+    // The platform checks the source (a regular file, not the target itself)
+    // and asks here before it replaces an existing target.
+    TimestampOrder order = TimestampOrder::target_missing;
     CopyMeter meter{app, p.ticks_ms()};
+    CopyCallbacks callbacks;
+    callbacks.progress = std::ref(meter);
+    callbacks.replace_existing = [&] {
+        order = compare_timestamps(app, source, target_path);
+        const char* question = overwrite_question(order);
+        return !question || ask_verify(app, format_message(question, target_path.c_str()));
+    };
+    status_message(app, "copying file");
     CopyFailure failure;
-    if (p.copy_file(source, target_path, std::ref(meter), failure) != DOS_OK) {
+    if (p.copy_file(source, target_path, callbacks, failure) != DOS_OK) {
         report_copy_failure(app, failure, source, target_path);
         return -1;
     }
@@ -150,13 +143,11 @@ void copy_tree_level(AppState& app, const std::string& target_directory, const s
         if (app.process.abort_requested) return;
         if (is_dot_or_label(rec)) continue;
         std::string from = source_dir + rec.name;
-        EntryKind kind = EntryKind::missing;
-        p.entry_kind(from, kind);
-        if (kind == EntryKind::symbolic_link) {
+        if (rec.symbolic_link) {
             // A link is made again as a link; what it points to is not copied.
             if (p.copy_symbolic_link(from, target_dir + rec.name) != DOS_OK)
                 report_error(app, "Unable to create " + target_dir + rec.name);
-        } else if (kind == EntryKind::directory) {
+        } else if (rec.attribute & ATTR_DIRECTORY) {
             p.make_directory(target_dir + rec.name);  // it may exist already
             copy_tree_level(app, target_dir + rec.name, from);
         } else if (!is_description_file(rec.name)) {

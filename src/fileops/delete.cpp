@@ -34,15 +34,18 @@ int for_each_tree_entry(Platform& p, const std::string& directory, Visit visit) 
     return 0;
 }
 
+// A directory of the tree itself; a link to one is removed as a file.
+bool is_tree_directory(const DosFindRecord& rec) { return (rec.attribute & ATTR_DIRECTORY) && !rec.symbolic_link; }
+
 bool keeps_itself(const std::string& directory) {
     return directory == "." || (directory.size() >= 2 && directory[1] == ':');
 }
 
 // A file of the tree: read-only ones only after a yes, with all their
 // attributes cleared.
-int delete_tree_file(AppState& app, const std::string& path, const DosFindRecord& rec, EntryKind kind) {
+int delete_tree_file(AppState& app, const std::string& path, const DosFindRecord& rec) {
     Platform& p = app.platform;
-    if (kind != EntryKind::symbolic_link && (rec.attribute & ATTR_READ_ONLY)) {
+    if (!rec.symbolic_link && (rec.attribute & ATTR_READ_ONLY)) {
         if (!ask_verify(app, format_message("%s is read only. Clear and continue", path.c_str()))) return -1;
         if (p.set_attributes(path, 0) != DOS_OK) {
             report_error(app, format_message("unable to change attributes of %s", path.c_str()));
@@ -79,8 +82,8 @@ int delete_file_entry(AppState& app, const std::string& name) {
 int count_tree_files(AppState& app, const std::string& directory) {
     Platform& p = app.platform;
     int count = 0;
-    for_each_tree_entry(p, directory, [&](const std::string& path, const DosFindRecord&) {
-        if (kind_of(p, path) == EntryKind::directory)
+    for_each_tree_entry(p, directory, [&](const std::string& path, const DosFindRecord& rec) {
+        if (is_tree_directory(rec))
             count += count_tree_files(app, path);
         else
             ++count;
@@ -93,9 +96,8 @@ int delete_tree_contents(AppState& app, const std::string& directory) {
     Platform& p = app.platform;
     int rc = for_each_tree_entry(p, directory, [&](const std::string& path, const DosFindRecord& rec) {
         draw_clock(app);
-        EntryKind kind = kind_of(p, path);
-        if (kind == EntryKind::directory) return delete_tree_contents(app, path);
-        return delete_tree_file(app, path, rec, kind);
+        if (is_tree_directory(rec)) return delete_tree_contents(app, path);
+        return delete_tree_file(app, path, rec);
     });
     if (rc != 0) return -1;
     if (keeps_itself(directory)) return 0;

@@ -79,6 +79,7 @@ struct DosFindRecord {
     uint64_t size = 0;  // 64-bit on the host
     std::string name;   // the entry's whole host name
     bool executable = false;  // a regular file the user may run (host permission bits)
+    bool symbolic_link = false;  // the entry itself is a symbolic link (its other fields are its target's)
 };
 
 // Country information (INT 21h function 38h), the fields the shell uses.

@@ -42,14 +42,19 @@ struct ProcessRequest {
 enum class EntryKind { missing, file, directory, symbolic_link, special };
 
 // Where a whole-file copy failed, and the host's error number for it.
-enum class CopyStep { none, open_source, special_source, same_file, create_target, read, write, aborted };
+enum class CopyStep { none, open_source, special_source, same_file, create_target, declined, read, write, aborted };
 struct CopyFailure {
     CopyStep step = CopyStep::none;
     int host_error = 0;  // errno of the failed call (0 when there was none)
 };
-// Called after each block of a copy with the bytes copied so far; false
-// stops the copy.
-using CopyProgress = std::function<bool(uint64_t copied)>;
+// What a copy asks its caller. progress: called after each block with the
+// bytes copied so far; false stops the copy. replace_existing: called when
+// the target exists (and may be replaced), before anything is written; false
+// declines the copy. Either may be empty.
+struct CopyCallbacks {
+    std::function<bool(uint64_t copied)> progress;
+    std::function<bool()> replace_existing;
+};
 
 enum class SeekFrom { start, current, end };
 
@@ -173,7 +178,7 @@ public:
     // source's permission bits (made writable by its owner), modification and
     // access times, and no stored DOS attributes. 0, or the DOS error with
     // failure saying where it failed.
-    virtual int copy_file(const std::string& source, const std::string& target, const CopyProgress& progress,
+    virtual int copy_file(const std::string& source, const std::string& target, const CopyCallbacks& callbacks,
                           CopyFailure& failure) = 0;
     // Makes target a symbolic link with the same link text as the link source.
     virtual int copy_symbolic_link(const std::string& source, const std::string& target) = 0;

@@ -223,6 +223,10 @@ TEST_F(SearchTest, LinksAreFollowedAndDanglingOnesAreSystemEntries) {
     EXPECT_EQ(m["to-dir"].attribute, ATTR_DIRECTORY);
     EXPECT_EQ(m["dangling"].size, 0u);
     EXPECT_EQ(m["dangling"].attribute, ATTR_SYSTEM);  // a special file: it stands out
+    // Each says it is a link, so tree walks can leave what it points to alone.
+    for (const char* link : {"to-file", "to-dir", "dangling"}) EXPECT_TRUE(m[link].symbolic_link) << link;
+    EXPECT_FALSE(m["plain.txt"].symbolic_link);
+    EXPECT_FALSE(m["Sub"].symbolic_link);
 }
 
 TEST_F(SearchTest, ErrorsAndTheEndOfASearch) {

@@ -151,7 +151,7 @@ int FakePlatform::entry_kind(const std::string& path, EntryKind& kind, bool foll
     return pass(real_.entry_kind(path, kind, follow_links));
 }
 
-int FakePlatform::copy_file(const std::string& source, const std::string& target, const CopyProgress& progress,
+int FakePlatform::copy_file(const std::string& source, const std::string& target, const CopyCallbacks& callbacks,
                             CopyFailure& failure) {
     failure = CopyFailure{};
     if (int rc = check_path(source)) {
@@ -162,7 +162,7 @@ int FakePlatform::copy_file(const std::string& source, const std::string& target
         failure.step = CopyStep::create_target;
         return rc;
     }
-    return pass(real_.copy_file(source, target, progress, failure));
+    return pass(real_.copy_file(source, target, callbacks, failure));
 }
 
 int FakePlatform::copy_symbolic_link(const std::string& source, const std::string& target) {

@@ -68,7 +68,8 @@ struct Fd {
 };
 
 // Copies the data of in to out. 0, or the failed step with errno set.
-CopyStep copy_data(int in, int out, uint64_t size, const CopyProgress& progress, uint64_t& copied) {
+CopyStep copy_data(int in, int out, uint64_t size, const std::function<bool(uint64_t)>& progress,
+                   uint64_t& copied) {
     copied = 0;
     // A clone of the whole file where the file system shares blocks.
     if (size > 0 && ioctl(out, FICLONE, in) == 0) {
@@ -145,7 +146,7 @@ bool PosixPlatform::same_file(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-int PosixPlatform::copy_file(const std::string& source, const std::string& target, const CopyProgress& progress,
+int PosixPlatform::copy_file(const std::string& source, const std::string& target, const CopyCallbacks& callbacks,
                              CopyFailure& failure) {
     failure = CopyFailure{};
     auto failed = [&](CopyStep step, int err, int dos) {
@@ -162,6 +163,7 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
     if (in.fd < 0) return failed(CopyStep::open_source, errno, dos_error_of_errno(errno, false));
     struct stat st;
     if (fstat(in.fd, &st) != 0) return failed(CopyStep::open_source, errno, DOS_ACCESS_DENIED);
+    if (S_ISDIR(st.st_mode)) return failed(CopyStep::open_source, EISDIR, DOS_ACCESS_DENIED);
     if (!S_ISREG(st.st_mode)) return failed(CopyStep::special_source, 0, DOS_ACCESS_DENIED);
     // O_NONBLOCK stays: it changes nothing for a regular file.
 
@@ -175,6 +177,8 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
             if (S_ISDIR(ts.st_mode) || (S_ISREG(ts.st_mode) && !(ts.st_mode & S_IWUSR)))
                 return failed(CopyStep::create_target, EACCES, DOS_ACCESS_DENIED);
         }
+        if (callbacks.replace_existing && !callbacks.replace_existing())
+            return failed(CopyStep::declined, 0, DOS_ACCESS_DENIED);
     }
 
     std::string temporary;
@@ -190,7 +194,7 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
     };
 
     uint64_t copied = 0;
-    CopyStep step = copy_data(in.fd, out.fd, static_cast<uint64_t>(st.st_size), progress, copied);
+    CopyStep step = copy_data(in.fd, out.fd, static_cast<uint64_t>(st.st_size), callbacks.progress, copied);
     if (step != CopyStep::none) return discard(step, step == CopyStep::aborted ? 0 : errno);
 
     // The source's permission bits, made writable by the owner (set-user and

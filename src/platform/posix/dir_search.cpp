@@ -37,6 +37,7 @@ namespace {
 struct EntryFacts {
     bool present = false;  // false: the entry went away
     mode_t mode = 0;
+    bool link = false;  // the entry is a symbolic link; mode and size are its target's
     uint64_t size = 0;
     time_t mtime = 0;
     uid_t uid = 0;
@@ -99,7 +100,8 @@ EntryFacts examine(DosSearch& s, const std::string& name) {
     EntryFacts f;
     struct stat st;
     if (fstatat(s.dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return f;
-    if (S_ISLNK(st.st_mode)) {
+    f.link = S_ISLNK(st.st_mode);
+    if (f.link) {
         struct stat target;
         if (fstatat(s.dirfd, name.c_str(), &target, 0) == 0) {
             st = target;
@@ -190,6 +192,7 @@ int deliver_next(DosSearch& s, DosFindRecord& rec) {
         rec.attribute = ATTR_VOLUME_LABEL;
         rec.size = 0;
         rec.executable = false;
+        rec.symbolic_link = false;
         rec.time = 0;
         rec.date = pack_dos_date(1980, 1, 1);
         s.label.clear();
@@ -219,6 +222,7 @@ int deliver_next(DosSearch& s, DosFindRecord& rec) {
         rec.attribute = a;
         rec.size = f.size;
         rec.executable = may_run(s, f);
+        rec.symbolic_link = f.link;
         pack_host_time(f.mtime, rec.time, rec.date);
         return 0;
     }

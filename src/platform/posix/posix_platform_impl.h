@@ -63,7 +63,7 @@ public:
 
     int entry_kind(const std::string& path, EntryKind& kind, bool follow_links) override;
     bool same_file(const std::string& a, const std::string& b) override;
-    int copy_file(const std::string& source, const std::string& target, const CopyProgress& progress,
+    int copy_file(const std::string& source, const std::string& target, const CopyCallbacks& callbacks,
                   CopyFailure& failure) override;
     int copy_symbolic_link(const std::string& source, const std::string& target) override;
 
