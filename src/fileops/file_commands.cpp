@@ -2,20 +2,22 @@
 
 #include "external/archive_operations.h"
 #include "external/run_on_marked.h"
+#include "fileops/copy.h"
 #include "fileops/delete.h"
 #include "fileops/fileops_ui.h"
 #include "fileops/make_directory.h"
 #include "fileops/rename.h"
 #include "fileops/volume_label.h"
-#include "platform/platform.h"
-#include "shell/panel.h"
-#include "shell/panel_listing.h"
-#include "tui/boxes.h"
-#include "tui/tui.h"
 #include "fileops/paths.h"
 #include "listing/listing.h"
+#include "platform/platform.h"
 #include "shell/app_state.h"
+#include "shell/panel.h"
+#include "shell/panel_listing.h"
 #include "tree/tree.h"
+#include "tree/tree_window.h"
+#include "tui/boxes.h"
+#include "tui/tui.h"
 
 namespace drav {
 
@@ -89,11 +91,72 @@ MenuResult delete_command(AppState& app) {
             return MenuResult::Done;
         }
         remove_tree(app, name);
+        tree_invalidate(app, static_cast<char>('A' + app.platform.current_drive()));
         app.flags.reload_pending = true;
         return MenuResult::Done;
     }
     if (!ask_verify(app, format_message("Delete %s", name.c_str()))) return MenuResult::StayOpen;
     delete_entry(app, name);
+    app.flags.reload_pending = true;
+    return MenuResult::Done;
+}
+
+MenuResult copy_command(AppState& app) {
+    PanelState& panel = app.panel;
+    if (app.copy_target.empty()) app.copy_target = panel.panel_directory;
+    DirEntry* e = selected_entry(app);
+    int marked = count_marked(panel);
+    if (panel.archive_kind == KIND_DIRECTORY && e && is_directory(*e)) {
+        std::string source = e->name;
+        std::optional<std::string> picked = tree_window(app, app.copy_target, "xcopy files to?");
+        if (!picked) {
+            app.flags.reload_pending = true;
+            return MenuResult::Done;
+        }
+        copy_tree(app, *picked, source);
+        tree_invalidate(app, (*picked)[0]);
+        return MenuResult::StayOpen;
+    }
+    std::optional<std::string> picked =
+        tree_window(app, app.copy_target, marked > 0 ? "Copy Files To ?" : "Copy File To ?");
+    if (!picked) return MenuResult::StayOpen;
+    app.copy_target = *picked;
+    if (!is_valid_directory(app, app.copy_target)) {
+        report_error(app, "Invalid Directory");
+        return MenuResult::StayOpen;
+    }
+    if (marked > 0) {
+        draw_panel(app);
+        run_on_marked(app, copy_operation(), "Copying Files");
+    } else if (e) {
+        if (panel.archive_kind != KIND_DIRECTORY && (e->encrypted & 1))
+            extract_encrypted(app, entry_command_name(panel, *e));
+        else
+            copy_entry(app, entry_command_name(panel, *e));
+    }
+    app.flags.reload_pending = true;
+    return MenuResult::Done;
+}
+
+MenuResult move_command(AppState& app) {
+    PanelState& panel = app.panel;
+    DirEntry* e = selected_entry(app);
+    int marked = count_marked(panel);
+    if (marked == 0 && (!e || is_directory(*e))) return MenuResult::Done;
+    if (app.copy_target.empty()) app.copy_target = panel.panel_directory;
+    std::optional<std::string> picked =
+        tree_window(app, app.copy_target, marked > 0 ? "Move Files To ?" : "Move File To ?");
+    if (picked) {
+        app.copy_target = *picked;
+        if (!is_valid_directory(app, app.copy_target)) {
+            report_error(app, "Invalid Directory");
+        } else if (marked > 0) {
+            draw_panel(app);
+            run_on_marked(app, {EntryOperationKind::other, KIND_DIRECTORY, move_entry}, "Moving Files");
+        } else {
+            move_entry(app, entry_command_name(panel, *e));
+        }
+    }
     app.flags.reload_pending = true;
     return MenuResult::Done;
 }

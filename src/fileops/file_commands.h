@@ -9,6 +9,9 @@ namespace drav {
 struct AppState;
 
 MenuResult make_directory_command(AppState& app);
+// Copy and Move: the target is picked in the tree window.
+MenuResult copy_command(AppState& app);
+MenuResult move_command(AppState& app);
 MenuResult rename_command(AppState& app);
 MenuResult volume_label_command(AppState& app);
 // Delete: the marked files, the selected file, or the selected directory's tree.

@@ -43,10 +43,10 @@ std::vector<MenuTable> make_tables() {
     tables.push_back({&M::main_menu, {"main menu", 45, 3, 25}, {
         {" ~View file             ~@~V", 'V', alt('V'), "view file", view_file_command, nullptr},
         {" ~Archive create/view     ", 'A', 0, "create archive", nullptr, &M::archive_menu},
-        {" ~Copy/unarc file(s)    ~@~C", 'C', alt('C'), "copy", nullptr, nullptr},
+        {" ~Copy/unarc file(s)    ~@~C", 'C', alt('C'), "copy", copy_command, nullptr},
         {" Ex~tract all files     ~^~X", 'T', ctrl('X'), "extract", extract_all_command, nullptr},
         {" Ma~ke directory        ~@~K", 'K', alt('K'), "make dir", make_directory_command, nullptr},
-        {" ~Move file(s)          ~@~M", 'M', alt('M'), "move", nullptr, nullptr},
+        {" ~Move file(s)          ~@~M", 'M', alt('M'), "move", move_command, nullptr},
         {" Re~name file           ~@~N", 'N', alt('N'), "rename", rename_command, nullptr},
         {" ~Printer menu            ", 'P', 0, "print menu", nullptr, &M::printer_menu},
         {" ~D~e~lete file(s)       ~D~e~l", KEY_DEL, KEY_DEL, "delete", delete_command, nullptr},

@@ -573,6 +573,43 @@ TEST_F(DravTmux, CtrlXExtractsAllMembersWhereTheUserPicks) {
     ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(root + "/c/SUB/C.DOC"); })) << pane();
     EXPECT_TRUE(std::filesystem::exists(root + "/c/SUB/A.TXT"));
     EXPECT_TRUE(std::filesystem::exists(root + "/c/SUB/B.TXT"));
+TEST_F(DravTmux, AltCCopiesAMarkedSetAskingBeforeOverwriting) {
+    write("c/SUB/A.TXT", "old");
+    start();
+    send("A");
+    send("+");  // marks A.TXT and moves on
+    send("B");
+    send("Tab");
+    ASSERT_TRUE(wait_row(2, " 2 tagged ")) << pane();
+    send("M-c");
+    ASSERT_TRUE(wait_text("Copy Files To ?")) << pane();
+    send("Down");
+    ASSERT_TRUE(wait_row(2, "  Directory: C:\\SUB")) << pane();
+    send("Enter");
+    ASSERT_TRUE(wait_text("A.TXT already exists, overwrite?")) << pane();
+    send("n");
+    ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(root + "/c/SUB/B.TXT"); })) << pane();
+    ASSERT_TRUE(wait_text("space for menu")) << pane();
+    std::ifstream kept(root + "/c/SUB/A.TXT");
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "old");
+
+    // Again, the target remembered: this time yes.
+    send("A");
+    send("+");
+    ASSERT_TRUE(wait_row(2, " 1 tagged ")) << pane();
+    send("M-c");
+    ASSERT_TRUE(wait_text("Copy Files To ?")) << pane();
+    ASSERT_TRUE(wait_row(2, "  Directory: C:\\SUB")) << pane();
+    send("Enter");
+    ASSERT_TRUE(wait_text("A.TXT already exists, overwrite?")) << pane();
+    send("y");
+    EXPECT_TRUE(wait_for([&] {
+        std::ifstream in(root + "/c/SUB/A.TXT");
+        std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return now == std::string(100, 'a');
+    })) << pane();
+    EXPECT_EQ(std::filesystem::file_size(root + "/c/A.TXT"), 100u);
 }
 namespace {
 

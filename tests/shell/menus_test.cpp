@@ -211,7 +211,7 @@ TEST_F(ShellTest, EveryHotKeyReachesItsItemFromThePanel) {
 TEST_F(ShellTest, UnbuiltCommandsSayFunctionUnavailable) {
     drives.write_file("c/A.TXT", "a");
     start();
-    console.push_key(alt_letter('C'));  // Copy
+    console.push_key(alt_letter('F'));  // Find
     bool shown = false;
     on_idle = [&] {
         for (int r = 1; r <= 25; ++r)

@@ -1,0 +1,38 @@
+// The Copy and Move commands from the panel, with the target picked in the
+// tree window.
+#include "fileops_fixture.h"
+#include "listing/descriptions.h"
+#include "listing/listing.h"
+
+namespace drav::test {
+namespace {
+
+TEST_F(FileopsTest, MoveCommandMovesTheSelectedFileToThePickedDirectory) {
+    drives.write_file("c/A.TXT", "a");
+    drives.make_dir("c/SUB");
+    begin();
+    ASSERT_EQ(set_description(state().platform, "C:\\A.TXT", "travels"), 0);
+    ASSERT_EQ(select_by_name(state().panel, "A.TXT"), 1);
+    script({alt_letter('M'), KEY_DOWN, KEY_ENTER});  // the tree starts at C:\, SUB is below it
+    keys({});
+    EXPECT_TRUE(shown("Move File To ?"));
+    EXPECT_FALSE(drives.exists("c/A.TXT"));
+    EXPECT_EQ(drives.read_file("c/SUB/A.TXT"), "a");
+    EXPECT_EQ(get_description(state().platform, "C:\\SUB\\A.TXT"), "travels");
+    EXPECT_EQ(state().copy_target, "C:\\SUB\\");
+    EXPECT_EQ(index_of("A.TXT"), -1);  // the panel was read again
+}
+
+TEST_F(FileopsTest, CopyCommandWithNothingPickedDoesNothing) {
+    drives.write_file("c/A.TXT", "a");
+    begin();
+    state().copy_target = "C:\\";
+    ASSERT_EQ(select_by_name(state().panel, "A.TXT"), 1);
+    script({alt_letter('C'), KEY_ESC});
+    keys({});
+    EXPECT_TRUE(shown("Copy File To ?"));
+    EXPECT_TRUE(errors.empty());  // nothing picked: nothing done
+}
+
+}  // namespace
+}  // namespace drav::test
