@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "external/template_expansion.h"
 #include "fileops/fileops_ui.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
@@ -35,7 +36,9 @@ int offer_format(AppState& app, int drive) {
     std::string name = std::string(1, drive_letter(app.platform, drive)) + ":";
     if (is_drive_fixed(app, drive) != 0) return 0;
     if (ask_always(app, format_message("disk in %s appears to be unformatted, format", name.c_str()))) {
-        // The format command runs through the template runner once it is wired.
+        TemplateValues values;
+        values.name = name;
+        expand_and_run(app, field_text(app.config.format_command), values);
     }
     return 1;
 }
