@@ -573,6 +573,8 @@ TEST_F(DravTmux, CtrlXExtractsAllMembersWhereTheUserPicks) {
     ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(root + "/c/SUB/C.DOC"); })) << pane();
     EXPECT_TRUE(std::filesystem::exists(root + "/c/SUB/A.TXT"));
     EXPECT_TRUE(std::filesystem::exists(root + "/c/SUB/B.TXT"));
+}
+
 TEST_F(DravTmux, AltCCopiesAMarkedSetAskingBeforeOverwriting) {
     write("c/SUB/A.TXT", "old");
     start();
