@@ -9,6 +9,7 @@
 #include "listing/listing.h"
 #include "shell/commands.h"
 #include "shell/menus.h"
+#include "shell/navigation.h"
 #include "shell_fixture.h"
 #include "tui/help_file.h"
 
@@ -208,17 +209,17 @@ TEST_F(ShellTest, EveryHotKeyReachesItsItemFromThePanel) {
     }
 }
 
+// Every item has its command now; an item without one still says so.
 TEST_F(ShellTest, UnbuiltCommandsSayFunctionUnavailable) {
-    drives.write_file("c/A.TXT", "a");
     start();
-    console.push_key(alt_letter('F'));  // Find
     bool shown = false;
     on_idle = [&] {
         for (int r = 1; r <= 25; ++r)
             if (row(r).find(" function unavailable") != std::string::npos) shown = true;
     };
     console.push_delay(2000);  // the box waits a while with the clock running
-    keys({KEY_ESC});
+    console.push_key(KEY_ESC);
+    EXPECT_EQ(function_unavailable(state()), MenuResult::StayOpen);
     EXPECT_TRUE(shown);
 }
 
