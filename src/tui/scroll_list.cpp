@@ -84,7 +84,9 @@ void scroll_list_page_down(Tui& t, ScrollList& l) {
 
 void scroll_list_select(ScrollList& l, int index) {
     l.selected = index;
-    if (l.selected > l.top + l.page) l.top = l.selected;
+    // Below the page: the item comes to the first row, but never so far that
+    // rows stay empty under the last item.
+    if (l.selected > l.top + l.page) l.top = std::min(l.selected, std::max(l.last - l.page, 0));
     if (l.selected < l.top) l.top = l.selected;
 }
 

@@ -24,8 +24,9 @@ struct ScrollList {
 
 void scroll_list_init(ScrollList& list, DrawItemFn draw, int page, int last);
 // Selects item index and scrolls it into view, drawing nothing: an item below
-// the last visible row becomes the first visible row; one above the first
-// visible row is reached by scrolling up to it.
+// the last visible row becomes the first visible row (or the page ends with
+// the last item, when fewer items follow than the page holds); one above the
+// first visible row is reached by scrolling up to it.
 void scroll_list_select(ScrollList& list, int index);
 void scroll_list_redraw(Tui& t, ScrollList& list);
 void scroll_list_draw_selected(Tui& t, ScrollList& list, bool highlighted);

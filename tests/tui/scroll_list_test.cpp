@@ -96,6 +96,33 @@ TEST_F(ScrollListTest, DownAtTheLastItemChangesNothing) {
     EXPECT_EQ(list.top, 0);  // End with last < page keeps top at 0
 }
 
+// Selecting an item out of view: below the page it comes to the first row,
+// except near the end, where the page ends with the last item instead of
+// leaving empty rows; above the page the list scrolls up to it.
+TEST_F(ScrollListTest, SelectScrollsTheItemIntoView) {
+    struct Case {
+        int count, top, selected, index, want_top;
+    };
+    const Case cases[] = {
+        {20, 0, 0, 3, 0},     // already in view: nothing scrolls
+        {20, 0, 0, 9, 9},     // below, with a full page after it
+        {20, 0, 0, 18, 15},   // below, near the end: the last page stays full
+        {20, 0, 0, 19, 15},   // the last item
+        {20, 15, 15, 2, 2},   // above the page
+        {3, 0, 0, 2, 0},      // a list shorter than the page
+    };
+    for (const Case& c : cases) {
+        make(c.count);
+        list.top = c.top;
+        list.selected = c.selected;
+        scroll_list_select(list, c.index);
+        EXPECT_EQ(list.selected, c.index) << c.count << " items, select " << c.index;
+        EXPECT_EQ(list.top, c.want_top) << c.count << " items, select " << c.index;
+        EXPECT_LE(list.top, c.index);
+        EXPECT_LE(c.index, list.top + list.page);
+    }
+}
+
 TEST_F(ScrollListTest, PageMoves) {
     struct Case {
         int count, top, selected;
