@@ -19,7 +19,6 @@
 #include "listing/listing.h"
 #include "listing/sort_orders.h"
 #include "platform/posix/posix_platform.h"
-#include "shell/app_state.h"
 
 namespace {
 
@@ -46,20 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (drav::config_from_bytes(image.data()).sort_method != block.sort_method) __builtin_trap();
     if (drav::config_to_bytes(drav::config_from_bytes(image.data())) != image) __builtin_trap();
 
-    drav::AppState app(p);
-    app.config = block;
+    drav::ConfigStore store;
+    store.block = block;
     static const char* const names[] = {"A.ZIP", "b.lzh", "C.ARC", "d.pak", "E.ARJ", "F.EXE", "README", "x.y.z"};
     std::vector<drav::DirEntry> entries;
     for (const char* name : names) {
-        drav::archive_kind_by_aliases(app.config, name);
+        drav::archive_kind_by_aliases(store.block, name);
         drav::DirEntry e;
         e.name = name;
         e.extension = drav::name_extension(name);
         e.size = std::strlen(name);
-        drav::type_attribute(app, e);
+        drav::type_attribute(store.block, "*.TXT *.DOC ", e);
         entries.push_back(e);
     }
-    drav::sort_entries(entries, app.config.sort_method);
+    drav::sort_entries(entries, store.block.sort_method);
 
     // The raw bytes as the configuration file.
     std::string path = drav::config_path(p);
@@ -67,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    app.ui.error_box = [](const std::string&) {};
-    drav::load_config(app, false);
+    drav::load_config(p, store, [](const std::string&) {}, false);
     return 0;
 }
