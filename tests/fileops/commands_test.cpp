@@ -3,6 +3,9 @@
 #include "fileops_fixture.h"
 #include "listing/descriptions.h"
 #include "listing/listing.h"
+#include "tree/tree.h"
+
+#include <unistd.h>
 
 namespace drav::test {
 namespace {
@@ -32,6 +35,27 @@ TEST_F(FileopsTest, CopyCommandWithNothingPickedDoesNothing) {
     keys({});
     EXPECT_TRUE(shown("Copy File To ?"));
     EXPECT_TRUE(errors.empty());  // nothing picked: nothing done
+}
+
+// Copying a directory tree changes the drive's directories: the tree shown
+// by the picker and its cache file are dropped, so the next tree is read anew.
+TEST_F(FileopsTest, TreeCopyDropsTheCachedTree) {
+    drives.make_dir("c/SUB");
+    drives.write_file("c/SUB/F.TXT", "f");
+    drives.make_dir("c/DST");
+    begin();
+    tree_load(state(), 'C');
+    const std::string cache = tree_cache_name(state().platform, 'C');
+    ASSERT_EQ(access(cache.c_str(), F_OK), 0);
+    ASSERT_EQ(select_by_name(state().panel, "SUB"), 1);
+    // DST or SUB comes first in the tree (host order); a copy of SUB into
+    // itself is refused with a message that Esc closes. Either way the tree
+    // of the drive is dropped.
+    script({alt_letter('C'), KEY_DOWN, KEY_ENTER, KEY_ESC});
+    keys({});
+    EXPECT_TRUE(shown("xcopy files to?"));
+    EXPECT_NE(access(cache.c_str(), F_OK), 0);
+    EXPECT_EQ(state().tree.count(), 0);
 }
 
 }  // namespace
