@@ -12,6 +12,7 @@
 #include "listing/listing.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
+#include "shell/commands.h"
 #include "shell/menus.h"
 #include "shell/panel.h"
 #include "tree/tree_window.h"
@@ -30,13 +31,6 @@ constexpr int ARCHIVE_NAME_LENGTH = 64;
 constexpr int COMMAND_LINE_LENGTH = 69;
 constexpr int PARAMETERS_LENGTH = 66;
 constexpr int USER_COMMAND_LENGTH = 55;
-
-DirEntry* selected_entry(AppState& app) {
-    PanelState& panel = app.panel;
-    int s = panel.panel_list.selected;
-    if (s < 0 || s >= panel.entry_count()) return nullptr;
-    return &panel.entries[s];
-}
 
 bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
 

@@ -12,6 +12,7 @@
 #include "listing/listing.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
+#include "shell/commands.h"
 #include "shell/panel.h"
 #include "shell/panel_listing.h"
 #include "tree/tree.h"
@@ -24,12 +25,6 @@ namespace drav {
 namespace {
 
 constexpr int LABEL_FIELD = 15;
-
-DirEntry* selected_entry(AppState& app) {
-    PanelState& panel = app.panel;
-    int s = panel.panel_list.selected;
-    return s >= 0 && s < panel.entry_count() ? &panel.entries[s] : nullptr;
-}
 
 bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
 

@@ -26,16 +26,16 @@ namespace {
 
 constexpr int MARK_PATTERN_LENGTH = 14;
 
+bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
+
+}  // namespace
+
 DirEntry* selected_entry(AppState& app) {
     PanelState& panel = app.panel;
     int s = panel.panel_list.selected;
     if (s < 0 || s >= panel.entry_count()) return nullptr;
     return &panel.entries[s];
 }
-
-bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
-
-}  // namespace
 
 MenuResult exit_command(AppState& app) {
     app.process.exit_requested = true;

@@ -9,6 +9,10 @@
 namespace drav {
 
 struct AppState;
+struct DirEntry;
+
+// The entry under the panel's selection; null for an empty listing.
+DirEntry* selected_entry(AppState& app);
 
 MenuResult exit_command(AppState& app);
 MenuResult quit_command(AppState& app);
