@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "print/printer_device.h"
 #include "shell/app_state.h"
+#include "shell/commands.h"
 #include "shell/main_loop.h"
 #include "shell/navigation.h"
 #include "shell/panel.h"
@@ -246,16 +247,6 @@ MenuResult print_action(AppState& app) {
     return MenuResult::Done;
 }
 
-MenuResult quit_action(AppState& app) {
-    app.process.quit_requested = true;
-    return MenuResult::Done;
-}
-
-MenuResult exit_action(AppState& app) {
-    app.process.exit_requested = true;
-    return MenuResult::Done;
-}
-
 void build_tree_menu(AppState& app) {
     Menu& m = app.tree.menu;
     if (!m.items.empty()) return;
@@ -272,7 +263,7 @@ void build_tree_menu(AppState& app) {
     static const Row rows[] = {
         {"~Drive", 'D', "change drive", drive_action}, {"Ma~ke", 'K', "make dir", make_action},
         {"~Reread", 'R', "reread tree", reread_action}, {"~Print", 'P', "print tree", print_action},
-        {"~Quit", 'Q', "quit", quit_action},           {"E~xit", 'X', "exit", exit_action},
+        {"~Quit", 'Q', "quit", quit_command},           {"E~xit", 'X', "exit", exit_command},
     };
     for (const Row& r : rows) {
         auto action = r.action;
