@@ -4,6 +4,7 @@
 // of the subtree at a path) as the tree window draws its lines, read afresh
 // from the disk.
 #include <clocale>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,8 +19,6 @@
 #include "platform/cp437.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_platform.h"
-#include "shell/app_state.h"
-#include "shell/panel_listing.h"
 #include "shell/startup.h"
 #include "shell/status_text.h"
 #include "tree/tree.h"
@@ -52,6 +51,22 @@ struct Output {
     }
 };
 
+// What listing a path takes: the configuration, the readers' status and
+// the names run by extension. Each path gets a panel of its own.
+struct Lister {
+    Platform& platform;
+    ConfigStore config_store;
+    ReaderStatus readers;
+    std::string extension_patterns;
+    const ConfigBlock& config() const { return config_store.block; }
+};
+
+// Reports nothing while the listing loads: no status corner, no keys.
+struct QuietFeedback : ListingFeedback {
+    void status(const std::string&) override {}
+    bool key_waiting() override { return false; }
+};
+
 int usage() {
     std::fputs("usage: dravls [--kind zip|lzh|arc|arj] PATH...\n"
                "       dravls --tree [PATH]\n"
@@ -67,8 +82,8 @@ ArchiveKind kind_by_name(const char* name) {
 }
 
 // Lists one path; 0, or 1 after a message on standard error.
-int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output& out) {
-    Platform& p = app.platform;
+int list_path(Lister& lister, const std::string& path, ArchiveKind forced, Output& out) {
+    Platform& p = lister.platform;
     std::string full;
     DosFindRecord found;
     if (p.full_path(path, full) != DOS_OK) {
@@ -83,7 +98,7 @@ int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output
         return 1;
     }
     p.set_current_drive((full[0] & ~0x20) - 'A');
-    PanelState& panel = app.panel;
+    PanelState panel;
     if (found.attribute & ATTR_DIRECTORY) {
         if (p.change_directory(full) != DOS_OK) {
             std::fprintf(stderr, "dravls: %s: Invalid directory\n", path.c_str());
@@ -91,7 +106,7 @@ int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output
         }
         panel.archive_kind = KIND_DIRECTORY;
     } else {
-        ArchiveKind kind = forced != KIND_DIRECTORY ? forced : archive_kind_by_aliases(app.config, found.name);
+        ArchiveKind kind = forced != KIND_DIRECTORY ? forced : archive_kind_by_aliases(lister.config(), found.name);
         if (kind == KIND_DIRECTORY) {
             std::fprintf(stderr, "dravls: %s: not a directory or a known archive\n", path.c_str());
             return 1;
@@ -105,21 +120,27 @@ int list_path(AppState& app, const std::string& path, ArchiveKind forced, Output
         panel.archive_path = full;
     }
 
-    bool failed = false;
-    app.ui.error_box = [&](const std::string& message) {
-        std::fprintf(stderr, "dravls: %s: %s\n", path.c_str(), message.c_str());
-        failed = true;
-    };
-    load_listing(app);
-    if (failed || app.process.exit_status != 0) return 1;  // the out-of-memory report went through error_box
+    QuietFeedback quiet;
+    const ListingSource source{p, lister.readers, lister.config(), lister.extension_patterns};
+    ListingResult result;
+    try {
+        result = load_listing(source, panel, quiet);
+    } catch (const std::bad_alloc&) {
+        result.out_of_memory = true;
+    }
+    if (result.out_of_memory || result.fell_back) {
+        std::fprintf(stderr, "dravls: %s: %s\n", path.c_str(),
+                     result.out_of_memory ? "Out Of Memory" : result.problem.c_str());
+        return 1;
+    }
 
     p.current_directory(0, panel.panel_directory);
-    out.line(plain_text(location_line(app)), SCREEN_WIDTH);
+    out.line(plain_text(location_line(panel)), SCREEN_WIDTH);
     for (const ListingLine& line : panel.lines) {
         out.buffer += ' ';  // the mark column
         out.line(line, SCREEN_WIDTH - 2);
     }
-    std::string bottom = plain_text(bottom_line(app, free_bytes(p, 0)));
+    std::string bottom = plain_text(bottom_line(panel, free_bytes(p, 0)));
     bottom.resize(STATUS_CORNER_COLUMN - 1, ' ');
     out.line(bottom + status_corner_text(""), SCREEN_WIDTH);
     return 0;
@@ -154,13 +175,13 @@ int print_tree(Platform& p, const std::string& path, Output& out) {
 // The Find command's search from path (default: the current drive's root):
 // the DOS path of each hit, and the member's name after a blank for a hit
 // inside an archive. 0, or 1 after a message on standard error.
-int find_from(AppState& app, const std::string& pattern, const std::string& path, Output& out) {
-    Platform& p = app.platform;
+int find_from(Lister& lister, const std::string& pattern, const std::string& path, Output& out) {
+    Platform& p = lister.platform;
     std::string directory = std::string(1, static_cast<char>('A' + p.current_drive())) + ":\\";
     if (!path.empty() && p.full_path(path, directory) != DOS_OK) directory.clear();
     if (!directory.empty() && directory.back() != '\\') directory += '\\';
     int found = directory.empty() ? -1
-                                  : find_everywhere(p, app.readers, app.config, pattern, directory,
+                                  : find_everywhere(p, lister.readers, lister.config(), pattern, directory,
                                                     [&](const std::string& hit, const MemberData* member) {
                                                         out.host_line(member ? hit + " " + member->name : hit);
                                                     });
@@ -204,26 +225,23 @@ int main(int argc, char** argv) {
         out.flush();
         return status;
     }
-    AppState app(*platform);
-    app.ui.report_out_of_memory = [&] { report_out_of_memory(app); };
+    Lister lister{*platform, {}, {}, build_extension_patterns(platform->environment())};
     bool config_failed = false;
-    app.ui.error_box = [&](const std::string& message) {
+    auto config_error = [&](const std::string& message) {
         std::fprintf(stderr, "dravls: %s\n", message.c_str());
         config_failed = true;
     };
-    if (load_config(*platform, app.config_store, app.ui.error_box, false) != 0 || config_failed) return 1;
-    app.process.extension_patterns = build_extension_patterns(platform->environment());
-    app.process.memory_reserve.reset(new char[MEMORY_RESERVE_SIZE]);
+    if (load_config(*platform, lister.config_store, config_error, false) != 0 || config_failed) return 1;
 
     Output out;
     int status = 0;
     if (find_pattern) {
-        status = find_from(app, find_pattern, paths.empty() ? "" : paths.front(), out);
+        status = find_from(lister, find_pattern, paths.empty() ? "" : paths.front(), out);
         out.flush();
         return status;
     }
     for (const std::string& path : paths) {
-        status |= list_path(app, path, forced, out);
+        status |= list_path(lister, path, forced, out);
     }
     out.flush();
     return status;

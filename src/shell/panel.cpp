@@ -106,11 +106,11 @@ void draw_location_row(AppState& app) {
     Tui& t = *app.tui;
     // The whole name of a selected entry that its row shortens goes at the
     // right end of the row; the location gives way to it.
-    std::string name = shortened_selected_name(app);
+    std::string name = shortened_selected_name(app.panel);
     if (name.size() > MAX_NAME_SHOWN)
         name = name.substr(0, MAX_NAME_SHOWN - 9) + static_cast<char>(LONG_NAME_MARKER) + name.substr(name.size() - 8);
     int room = SCREEN_COLUMNS - (name.empty() ? 0 : static_cast<int>(name.size()) + 2);
-    StyledLine line = location_line(app, room);
+    StyledLine line = location_line(app.panel, room);
     int column = put_line(t, 2, line);
     clear_from(t, column, 2, colour(t, line.back().colour));
     if (!name.empty()) put_at(t, SCREEN_COLUMNS + 1 - static_cast<int>(name.size()), 2, name, colour(t, COLOUR_STATUS_HIGHLIGHT));
@@ -143,7 +143,7 @@ void draw_status_lines(AppState& app) {
     draw_clock(app);
     draw_location_line(app);
 
-    int column = put_line(t, screen_rows(t), bottom_line(app, free_bytes(p, 0)));
+    int column = put_line(t, screen_rows(t), bottom_line(app.panel, free_bytes(p, 0)));
     clear_from(t, column, screen_rows(t), colour(t, COLOUR_STATUS_LINE));
     show_status_message(app, "");
 }

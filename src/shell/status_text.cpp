@@ -7,7 +7,6 @@
 #include "listing/listing.h"
 #include "listing/listing_line.h"
 #include "platform/cp437.h"
-#include "shell/app_state.h"
 
 namespace drav {
 
@@ -39,8 +38,7 @@ std::string shorten_from_left(const std::string& where, size_t room) {
 
 }  // namespace
 
-std::string shortened_selected_name(const AppState& app) {
-    const PanelState& panel = app.panel;
+std::string shortened_selected_name(const PanelState& panel) {
     int s = panel.panel_list.selected;
     if (s < 0 || s >= panel.entry_count()) return "";
     std::string name = cells(panel.entries[s].name);
@@ -48,8 +46,7 @@ std::string shortened_selected_name(const AppState& app) {
     return name;
 }
 
-StyledLine location_line(const AppState& app, int width) {
-    const PanelState& panel = app.panel;
+StyledLine location_line(const PanelState& panel, int width) {
     StyledLine line;
     int marked = count_marked(panel);
     if (marked != 0) {
@@ -99,8 +96,7 @@ void fit_figures(StyledLine& line, size_t total_run, uint64_t total, size_t last
 
 }  // namespace
 
-StyledLine bottom_line(const AppState& app, long long free_space) {
-    const PanelState& panel = app.panel;
+StyledLine bottom_line(const PanelState& panel, long long free_space) {
     StyledLine line;
     line.push_back({panel.file_count ? format("%3llu ", static_cast<unsigned long long>(panel.file_count)) : " no ",
                     COLOUR_STATUS_HIGHLIGHT});

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "config/config_block.h"
+#include "listing/dir_entry.h"
 
 namespace drav {
-
-struct AppState;
 
 struct TextRun {
     std::string text;  // code page 437 cells
@@ -24,13 +23,13 @@ constexpr int STATUS_CORNER_WIDTH = 23;
 // is the last run's. A path too long for the row is shortened from the
 // left, keeping the drive ("C:\...\deep\dir\*.*"), so the current
 // directory and the mask always show.
-StyledLine location_line(const AppState& app, int width = 80);
+StyledLine location_line(const PanelState& panel, int width = 80);
 // The whole name of the selected entry, as cells, when its panel row has to
 // shorten it; "" when the row shows it whole.
-std::string shortened_selected_name(const AppState& app);
+std::string shortened_selected_name(const PanelState& panel);
 // Row 25 up to the status corner; the rest of the row is cleared in the
 // status-line colour.
-StyledLine bottom_line(const AppState& app, long long free_space);
+StyledLine bottom_line(const PanelState& panel, long long free_space);
 // The status corner text: the first 23 characters, or "space for menu".
 std::string status_corner_text(const std::string& message);
 

@@ -63,7 +63,7 @@ TEST(BottomLine, FiguresFromZeroToExabytesStayTrueAndOutOfTheCorner) {
             app.panel.entries[1].size = total - total / 2;
             for (uint64_t free_space : figures) {
                 if (free_space > static_cast<uint64_t>(INT64_MAX)) continue;  // the platform's figure is signed
-                std::string text = plain_text(bottom_line(app, static_cast<long long>(free_space)));
+                std::string text = plain_text(bottom_line(app.panel, static_cast<long long>(free_space)));
                 SCOPED_TRACE(text);
                 EXPECT_LE(text.size(), static_cast<size_t>(STATUS_CORNER_COLUMN - 2));
                 std::string total_text = between(text, " in ", " bytes ");
@@ -95,7 +95,7 @@ TEST(BottomLine, ArchiveFiguresStayTrueAndOutOfTheCorner) {
         app.panel.entries[1].size = total - total / 2;
         for (uint64_t size : figures) {
             app.panel.archive_size = size;
-            std::string text = plain_text(bottom_line(app, 0));
+            std::string text = plain_text(bottom_line(app.panel, 0));
             SCOPED_TRACE(text);
             EXPECT_LE(text.size(), static_cast<size_t>(STATUS_CORNER_COLUMN - 2));
             EXPECT_TRUE(true_figure(between(text, " in ", " bytes "), total));
@@ -118,7 +118,7 @@ TEST(BottomLine, TotalsDoNotWrap) {
     }
     EXPECT_EQ(total_bytes(app.panel), UINT64_MAX);
     EXPECT_EQ(marked_bytes(app.panel), UINT64_MAX);
-    std::string text = plain_text(bottom_line(app, 0));
+    std::string text = plain_text(bottom_line(app.panel, 0));
     EXPECT_EQ(between(text, " in ", " bytes "), "16383P") << text;
 }
 
