@@ -10,23 +10,23 @@
 #include <memory>
 #include <string>
 
-#include "archives/find_block.h"
+#include "archives/archive_format.h"
 #include "platform/posix/posix_platform.h"
 
 using namespace drav;
 
 int main(int argc, char** argv) {
-    static const char* const kinds[] = {"", "zip", "lzh", "arc", "arj"};
     if (argc < 3) {
         std::fputs("usage: reader_walk zip|lzh|arc|arj ARCHIVE [RUNS]\n", stderr);
         return 2;
     }
-    int kind = KIND_ZIP;
-    while (kind <= KIND_ARJ && std::strcmp(argv[1], kinds[kind]) != 0) ++kind;
-    if (kind > KIND_ARJ) return 2;
+    const ArchiveFormat* format = nullptr;
+    for (const ArchiveFormat& f : archive_formats())
+        if (std::strcmp(argv[1], f.name) == 0) format = &f;
+    if (!format) return 2;
     int runs = argc > 3 ? std::atoi(argv[3]) : 5;
     std::unique_ptr<Platform> p = make_posix_platform();
-    const ReaderPair& pair = reader_pair(static_cast<ArchiveKind>(kind));
+    const ReaderPair& pair = format->reader;
     double best = 1e9;
     long members = 0;
     for (int run = 0; run < runs; ++run) {

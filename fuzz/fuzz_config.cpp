@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/archive_format.h"
 #include "config/config_block.h"
 #include "config/config_file.h"
 #include "listing/listing.h"

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archives/archive_format.h"
 #include "archives/wildcard.h"
 #include "config/config_file.h"
 #include "find/find_walk.h"
@@ -68,16 +69,19 @@ struct QuietFeedback : ListingFeedback {
 };
 
 int usage() {
-    std::fputs("usage: dravls [--kind zip|lzh|arc|arj] PATH...\n"
-               "       dravls --tree [PATH]\n"
-               "       dravls --find PATTERN [PATH]\n", stderr);
+    std::string kinds;
+    for (const ArchiveFormat& f : archive_formats()) kinds += (kinds.empty() ? "" : "|") + std::string(f.name);
+    std::fprintf(stderr,
+                 "usage: dravls [--kind %s] PATH...\n"
+                 "       dravls --tree [PATH]\n"
+                 "       dravls --find PATTERN [PATH]\n",
+                 kinds.c_str());
     return 2;
 }
 
 ArchiveKind kind_by_name(const char* name) {
-    static const char* const names[] = {"", "zip", "lzh", "arc", "arj"};
-    for (int k = KIND_ZIP; k <= KIND_ARJ; ++k)
-        if (std::strcmp(name, names[k]) == 0) return static_cast<ArchiveKind>(k);
+    for (const ArchiveFormat& f : archive_formats())
+        if (std::strcmp(name, f.name) == 0) return f.kind;
     return KIND_DIRECTORY;
 }
 

@@ -2,69 +2,11 @@
 
 #include <cstring>
 
+#include "archives/archive_format.h"
+
 namespace drav {
 
 namespace {
-
-// Default archiver templates for the host archivers (see docs/platform.md).
-// Slot order: unarchive file, archive file, view file, print file, delete file,
-// describe file, unarchive list, archive list, delete list, unarchive with
-// password, aliases.
-const char* const default_templates[4][ARCHIVER_SLOTS] = {
-    {   // ZIP: unzip and zip (member names are given as patterns; unzip asks for a password itself)
-        "unzip -o %a %",
-        "zip -r %a -- %",
-        "*unzip -p %a % | less",
-        "*unzip -p %a % | lp",
-        "zip -d %a -- %",
-        "zip -c %a -- %",
-        "xargs -d \\n -a % unzip -o %a",
-        "*zip -r %a -@ < %",
-        "*zip -d %a -@ < %",
-        "unzip -o %a %",
-        "*.ZIP *.Z##",
-    },
-    {   // LZH: jlha (it matches names as stored; lhasa lower-cases DOS names)
-        "jlha xf %a %",
-        "jlha a %a %",
-        "*jlha p %a % | less",
-        "*jlha p %a % | lp",
-        "jlha d %a %",
-        "",
-        "xargs -d \\n -a % jlha xf %a",
-        "xargs -d \\n -a % jlha a %a",
-        "xargs -d \\n -a % jlha d %a",
-        "",
-        "*.LZH *.LZS",
-    },
-    {   // ARC/PAK: arc
-        "arc xo %a %",
-        "arc a %a %",
-        "*arc p %a % | less",
-        "*arc p %a % | lp",
-        "arc d %a %",
-        "",
-        "xargs -d \\n -a % arc xo %a",
-        "xargs -d \\n -a % arc a %a",
-        "xargs -d \\n -a % arc d %a",
-        "",
-        "*.ARC *.PAK *.SDN *.A##",
-    },
-    {   // ARJ: arj (asks for a garbled archive's password itself with -g?; its member
-        // comments are only typed at a console it opens itself, so none here)
-        "arj e -y %a -- %",
-        "arj a -y %a -- %",
-        "*arj p -y %a -- % | less",
-        "*arj p -y %a -- % | lp",
-        "arj d -y %a -- %",
-        "",
-        "arj e -y %a !%",
-        "arj a -y %a !%",
-        "arj d -y %a !%",
-        "arj e -y -g? %a -- %",
-        "*.ARJ",
-    },
-};
 
 const uint8_t default_colours[COLOUR_SLOTS] = {0x47, 0x4E, 0x0F, 0x70, 0x0A, 0x09,
                                                0x0C, 0x07, 0x1A, 0x17, 0x1F};
@@ -97,8 +39,8 @@ ConfigBlock default_config() {
     c.sort_method = 0;
     set_field(c.viewer_command, "less %");
     set_field(c.format_command, "");
-    for (int k = 0; k < 4; ++k)
-        for (int s = 0; s < ARCHIVER_SLOTS; ++s) set_field(c.archivers[k].slots[s], default_templates[k][s]);
+    for (const ArchiveFormat& f : archive_formats())
+        for (int s = 0; s < ARCHIVER_SLOTS; ++s) set_field(c.archivers[f.config_record].slots[s], f.default_templates[s]);
     c.signature[0] = CONFIG_SIGNATURE_1;
     c.signature[1] = CONFIG_SIGNATURE_2;
     return c;
@@ -134,7 +76,9 @@ ConfigBlock config_from_bytes(const uint8_t* b) {
     return c;
 }
 
-std::string ConfigBlock::aliases(int kind) const { return field_text(archivers[kind - 1].slots[SLOT_ALIASES]); }
+std::string ConfigBlock::aliases(int kind) const {
+    return archiver_template(*this, static_cast<ArchiveKind>(kind), SLOT_ALIASES);
+}
 
 static_assert(sizeof(ArchiverCommands) == 880);
 

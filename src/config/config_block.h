@@ -69,15 +69,15 @@ struct ConfigBlock {
     uint16_t sort_method;
     char viewer_command[SHORT_TEMPLATE_SIZE];
     char format_command[SHORT_TEMPLATE_SIZE];
-    ArchiverCommands archivers[4];  // ZIP, LZH, ARC/PAK, ARJ
+    ArchiverCommands archivers[4];  // one per archive format, at its config_record: ZIP, LZH, ARC/PAK, ARJ
     uint16_t signature[2];
 
     bool option(uint8_t bit) const { return (option_flags & bit) != 0; }
     void set_option(uint8_t bit, bool on) {
         option_flags = static_cast<uint8_t>(on ? (option_flags | bit) : (option_flags & ~bit));
     }
-    // The alias pattern list of archive kind 1-4 (the whole slot when a
-    // foreign file left it without its NUL).
+    // The alias pattern list of an archive kind (the whole slot when a
+    // foreign file left it without its NUL; "" for a kind no format has).
     std::string aliases(int kind) const;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "archives/archive_format.h"
 #include "config/config_block.h"
 #include "external/template_expansion.h"
 #include "fileops/copy.h"
@@ -20,12 +21,7 @@ namespace {
 
 constexpr uint8_t ALL_ENTRIES = ATTR_DIRECTORY | ATTR_HIDDEN | ATTR_SYSTEM | ATTR_READ_ONLY | ATTR_ARCHIVE;
 
-std::string slot_template(const AppState& app, ArchiveKind kind, ArchiverSlot slot) {
-    if (kind < KIND_ZIP || kind > KIND_ARJ) return "";
-    return field_text(app.config.archivers[kind - 1].slots[slot]);
-}
-
-bool known_kind(ArchiveKind kind) { return kind >= KIND_ZIP && kind <= KIND_ARJ; }
+bool known_kind(ArchiveKind kind) { return archive_format(kind) != nullptr; }
 
 // Makes the copy target end in a separator ("." when it is empty).
 void prepare_copy_target(AppState& app) {
@@ -41,7 +37,7 @@ void run_member_template(AppState& app, ArchiverSlot slot, const std::string& me
     v.name_kind = ValueKind::member;
     v.directory = app.panel.panel_directory;
     v.archive = app.panel.archive_path;
-    expand_and_run(app, slot_template(app, app.panel.archive_kind, slot), v);
+    expand_and_run(app, archiver_template(app.config, app.panel.archive_kind, slot), v);
 }
 
 // Removes "\.." with the component before it, and every ".\".
@@ -238,7 +234,7 @@ int add_to_archive(AppState& app, ArchiveKind kind, const std::string& name) {
     v.name = name;
     v.directory = app.panel.panel_directory;
     v.archive = app.new_archive_name;
-    expand_and_run(app, slot_template(app, kind, SLOT_ARCHIVE_FILE), v);
+    expand_and_run(app, archiver_template(app.config, kind, SLOT_ARCHIVE_FILE), v);
     return 0;
 }
 
@@ -253,38 +249,23 @@ EntryOperation add_to_archive_operation(ArchiveKind kind) {
 
 namespace {
 
-// How the host archivers of each kind name things (the defaults' programs).
-struct HostArchiver {
-    const char* all_members;     // the name that matches every member
-    const char* directory_tail;  // added to a directory's name to add all of it
-    bool member_patterns;        // member names on the command line are wildcard patterns
-};
-
-// ZIP: unzip and zip match members as patterns with [...] classes; zip -r
-// and jlha take a directory whole; an empty name is no argument at all; arc matches DOS-style ("*" is only the
-// names without a dot) and adds a directory's files by a pattern.
-const HostArchiver host_archivers[] = {
-    {"*", "", false},      // directory: not used
-    {"*", "", true},       // ZIP
-    {"", "", false},       // LZH: jlha extracts everything when no name is given
-    {"*.*", "/*", false},  // ARC/PAK
-    {"*", "", false},      // ARJ
-};
-
-const HostArchiver& host_archiver(ArchiveKind kind) {
-    return host_archivers[kind <= KIND_ARJ ? kind : KIND_DIRECTORY];
+// How the host archivers of the kind take names (the defaults' programs);
+// a directory or an unknown kind names nothing specially.
+HostNaming host_naming(ArchiveKind kind) {
+    const ArchiveFormat* f = archive_format(kind);
+    return f ? f->host : HostNaming{"*", "", false};
 }
 
 }  // namespace
 
-std::string all_members_name(ArchiveKind kind) { return host_archiver(kind).all_members; }
+std::string all_members_name(ArchiveKind kind) { return host_naming(kind).all_members; }
 
 std::string whole_directory_name(ArchiveKind kind, const std::string& directory) {
-    return directory + host_archiver(kind).directory_tail;
+    return directory + host_naming(kind).directory_tail;
 }
 
 std::string member_argument(ArchiveKind kind, const std::string& member) {
-    if (!host_archiver(kind).member_patterns) return member;
+    if (!host_naming(kind).member_patterns) return member;
     // A pattern that matches the name alone: the wildcard characters, and a
     // leading "-" (which unzip would take for an option even after the
     // archive's name), each in a class of its own.
@@ -317,7 +298,7 @@ void extract_into(AppState& app, const std::string& archive_file, const std::str
         v.name_kind = ValueKind::member;
         v.directory = app.panel.panel_directory;
         v.archive = archive;
-        expand_and_run(app, slot_template(app, kind, SLOT_UNARCHIVE_FILE), v);
+        expand_and_run(app, archiver_template(app.config, kind, SLOT_UNARCHIVE_FILE), v);
     }
     restore_place(app, place);
 }

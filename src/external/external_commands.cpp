@@ -1,5 +1,6 @@
 #include "external/external_commands.h"
 
+#include "archives/archive_format.h"
 #include "archives/wildcard.h"
 #include "config/config_file.h"
 #include "external/archive_operations.h"
@@ -34,11 +35,14 @@ constexpr int USER_COMMAND_LENGTH = 55;
 
 bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
 
-// The kind of an archive file by its name, tried in the order extract all uses.
+// The kind of an archive file by its name: of the alias lists that name it,
+// the one of the lowest extract-all rank.
 ArchiveKind kind_for_extract(const ConfigBlock& config, const std::string& name) {
-    for (ArchiveKind k : {KIND_ARJ, KIND_ZIP, KIND_ARC, KIND_LZH})
-        if (pattern_list_match(name, config.aliases(k))) return k;
-    return KIND_DIRECTORY;
+    const ArchiveFormat* found = nullptr;
+    for (const ArchiveFormat& f : archive_formats())
+        if ((!found || f.extract_all_rank < found->extract_all_rank) && pattern_list_match(name, config.aliases(f.kind)))
+            found = &f;
+    return found ? found->kind : KIND_DIRECTORY;
 }
 
 std::string full_name(AppState& app, const std::string& name) {
@@ -78,9 +82,10 @@ MenuResult extract_all_command(AppState& app) {
 }
 
 MenuResult create_archive_command(AppState& app, ArchiveKind kind) {
-    static const char* const prompts[] = {"", "ZIP file?", "LZH file?", "ARC/PAK file?", "ARJ file?"};
-    if (app.panel.archive_kind != KIND_DIRECTORY || !app.tui) return MenuResult::StayOpen;
-    if (input_prompt(*app.tui, prompts[kind], app.new_archive_name, ARCHIVE_NAME_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
+    const ArchiveFormat* format = archive_format(kind);
+    if (!format || app.panel.archive_kind != KIND_DIRECTORY || !app.tui) return MenuResult::StayOpen;
+    if (input_prompt(*app.tui, format->create_prompt, app.new_archive_name, ARCHIVE_NAME_LENGTH) != PromptResult::Enter)
+        return MenuResult::StayOpen;
     std::string name = app.new_archive_name;
     if (normalize_path(app, name) != 0) {
         report_error(app, "Invalid Archive File");
@@ -100,11 +105,6 @@ MenuResult create_archive_command(AppState& app, ArchiveKind kind) {
     app.flags.reload_pending = true;
     return MenuResult::Done;
 }
-
-MenuResult create_zip_command(AppState& app) { return create_archive_command(app, KIND_ZIP); }
-MenuResult create_lzh_command(AppState& app) { return create_archive_command(app, KIND_LZH); }
-MenuResult create_arc_command(AppState& app) { return create_archive_command(app, KIND_ARC); }
-MenuResult create_arj_command(AppState& app) { return create_archive_command(app, KIND_ARJ); }
 
 // ---- user commands -----------------------------------------------------------------
 

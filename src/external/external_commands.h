@@ -18,10 +18,6 @@ struct AppState;
 MenuResult view_file_command(AppState& app);
 MenuResult extract_all_command(AppState& app);
 MenuResult create_archive_command(AppState& app, ArchiveKind kind);
-MenuResult create_zip_command(AppState& app);
-MenuResult create_lzh_command(AppState& app);
-MenuResult create_arc_command(AppState& app);
-MenuResult create_arj_command(AppState& app);
 
 // Function-key command n (0 = F1): "Nothing assigned to F%d" when empty (2),
 // else expanded and run (1).

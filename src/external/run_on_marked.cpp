@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "archives/archive_format.h"
 #include "external/archive_operations.h"
 #include "external/template_expansion.h"
 #include "fileops/fileops_ui.h"
@@ -33,8 +34,7 @@ std::string list_template(const AppState& app, const EntryOperation& op) {
     } else if (op.kind == EntryOperationKind::delete_entry && panel.archive_kind != KIND_DIRECTORY) {
         slot = SLOT_DELETE_LIST;
     }
-    if (slot < 0 || kind < KIND_ZIP || kind > KIND_ARJ) return "";
-    return field_text(app.config.archivers[kind - 1].slots[slot]);
+    return slot < 0 ? "" : archiver_template(app.config, kind, static_cast<ArchiverSlot>(slot));
 }
 
 // A name holding a line break cannot be one line of a list file: written

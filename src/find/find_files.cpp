@@ -121,39 +121,39 @@ int visit_plain_file(AppState& app, const WalkVisit& v) {
     return 1;
 }
 
-int show_member(AppState& app, const FindKindRow& kind, const MemberHit& hit) {
+int show_member(AppState& app, const ArchiveFormat& format, const MemberHit& hit) {
     PanelState& panel = app.panel;
-    panel.archive_kind = kind.kind;
+    panel.archive_kind = format.kind;
     enter_directory(app, hit.archive.directory);
     std::string here;
     app.platform.current_directory(0, here);
     if (here.empty() || here.back() != '\\') here += '\\';
     panel.archive_path = here + hit.archive.name;
     show_found(app);
-    load_listing(app, kind.interruptible_load);
+    load_listing(app, format.find_interruptible_load);
     close_search_window(app);
     select_by_name(panel, hit.member.name);
     draw_status_lines(app);
     draw_panel(app);
     show_status_message(app, "");
-    suspend(app, kind.status);
+    suspend(app, format.find_status);
     return 1;
 }
 
-int visit_archive_file(AppState& app, const FindKindRow& kind, const ArchiveCandidate& archive) {
+int visit_archive_file(AppState& app, const ArchiveFormat& format, const ArchiveCandidate& archive) {
     draw_clock(app);
     if (abort_key(app)) {
         close_search_window(app);
         show_status_message(app, "");
-        suspend(app, kind.status);
+        suspend(app, format.find_status);
         return 1;
     }
     std::string path = archive.directory + archive.name;
     show_searching(app, path);
     show_progress(app);
-    ArchiveSearch result = search_archive(app.platform, app.readers, kind, archive, app.find.find_pattern,
-                                          [&](const MemberHit& hit) { return show_member(app, kind, hit); });
-    if (result.damaged && kind.reports_damage)
+    ArchiveSearch result = search_archive(app.platform, app.readers, format, archive, app.find.find_pattern,
+                                          [&](const MemberHit& hit) { return show_member(app, format, hit); });
+    if (result.damaged && format.find_reports_damage)
         write_in(app, COLOUR_WINDOW_HIGHLIGHT, format_message("\r\n%s has errors!", path.c_str()));
     return result.count;
 }
@@ -176,12 +176,12 @@ void search(AppState& app) {
     take_aliases(walk, app.config);
     int count = std::max(0, walk_directories(walk, root, [&](const WalkVisit& v) { return visit_plain_file(app, v); }));
 
-    for (const FindKindRow& kind : find_kinds()) {
-        walk.aliases[kind.kind] = app.config.aliases(kind.kind);
-        if (walk.aliases[kind.kind].empty() || !verify_box(t, app.verify_mode, kind.question)) continue;
-        show_status_message(app, kind.status);
+    for (const ArchiveFormat& format : archive_formats()) {
+        walk.aliases[format.kind] = app.config.aliases(format.kind);
+        if (walk.aliases[format.kind].empty() || !verify_box(t, app.verify_mode, format.find_question)) continue;
+        show_status_message(app, format.find_status);
         for (const ArchiveCandidate& archive : walk.archives)
-            if (candidate_of_kind(walk, archive, kind.kind)) count += visit_archive_file(app, kind, archive);
+            if (candidate_of_kind(walk, archive, format.kind)) count += visit_archive_file(app, format, archive);
     }
 
     show_status_message(app, "");

@@ -18,8 +18,8 @@ unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast
 bool names_an_archive(const FindWalk& walk, const WalkEntry& e) {
     if (e.kind != WalkKind::file || e.name.empty()) return false;
     if (!walk.archive_endings[upper(static_cast<unsigned char>(e.name.back()))]) return false;
-    for (int k = KIND_ZIP; k <= KIND_ARJ; ++k)
-        if (!walk.aliases[k].empty() && pattern_list_match(e.name, walk.aliases[k])) return true;
+    for (const std::string& list : walk.aliases)
+        if (!list.empty() && pattern_list_match(e.name, list)) return true;
     return false;
 }
 
@@ -52,23 +52,21 @@ int walk_tree(FindWalk& walk, const std::string& directory, const std::string& h
     return sum;
 }
 
-const std::vector<FindKindRow> kinds = {
-    {KIND_ZIP, "Search ZIP files", "searching ZIP files", true, true, ZIP_END},
-    {KIND_LZH, "Search LZH files", "searching LZH files", false, false, LZH_END},
-    {KIND_ARC, "Search ARC/PAK files", "searching ARC files", false, false, ARC_END},
-    {KIND_ARJ, "Search ARJ files", "searching ARJ files", false, false, ARJ_END},
-};
-
 }  // namespace
+
+FindWalk::FindWalk(Platform& p) : platform(p) {
+    for (const ArchiveFormat& f : archive_formats())
+        if (f.kind >= aliases.size()) aliases.resize(f.kind + 1);
+}
 
 void take_aliases(FindWalk& walk, const ConfigBlock& config) {
     std::fill(std::begin(walk.archive_endings), std::end(walk.archive_endings), false);
-    for (int k = KIND_ZIP; k <= KIND_ARJ; ++k) {
-        walk.aliases[k] = config.aliases(k);
+    for (const ArchiveFormat& f : archive_formats()) {
+        walk.aliases[f.kind] = config.aliases(f.kind);
         // A name matches a pattern only when its last character matches the
         // pattern's last one: a letter the same letter in either case, "#" a
         // digit or "#"; "?" and "*" take anything.
-        const std::string& list = walk.aliases[k];
+        const std::string& list = walk.aliases[f.kind];
         for (size_t i = 0; i < list.size(); ++i) {
             bool last_of_pattern = i + 1 == list.size() || list[i + 1] == ' ' || list[i + 1] == ';';
             unsigned char c = upper(static_cast<unsigned char>(list[i]));
@@ -93,12 +91,10 @@ int walk_directories(FindWalk& walk, const std::string& directory, const FindVis
     return walk_tree(walk, directory, host, listing, visit);
 }
 
-const std::vector<FindKindRow>& find_kinds() { return kinds; }
-
-ArchiveSearch search_archive(Platform& p, ReaderStatus& status, const FindKindRow& kind,
+ArchiveSearch search_archive(Platform& p, ReaderStatus& status, const ArchiveFormat& format,
                              const ArchiveCandidate& archive, const std::string& pattern, const MemberVisitor& hit) {
     ArchiveSearch result;
-    const ReaderPair& pair = reader_pair(kind.kind);
+    const ReaderPair& pair = format.reader;
     FindBlock block;
     int rc = pair.find_first(p, status, archive.directory + archive.name, pattern, block, 0xFF);
     while (rc == 0) {
@@ -109,7 +105,7 @@ ArchiveSearch search_archive(Platform& p, ReaderStatus& status, const FindKindRo
         rc = pair.find_next(p, status, block);
     }
     uint16_t s = status.*pair.status;
-    result.damaged = s != 0 && s != kind.end_status;
+    result.damaged = s != 0 && s != pair.contract.end_status;
     return result;
 }
 
@@ -128,10 +124,10 @@ int find_everywhere(Platform& p, ReaderStatus& status, const ConfigBlock& config
         return 1;
     });
     if (count < 0) return -1;
-    for (const FindKindRow& kind : find_kinds()) {
+    for (const ArchiveFormat& format : archive_formats()) {
         for (const ArchiveCandidate& archive : walk.archives) {
-            if (!candidate_of_kind(walk, archive, kind.kind)) continue;
-            count += search_archive(p, status, kind, archive, pattern, [&](const MemberHit& h) {
+            if (!candidate_of_kind(walk, archive, format.kind)) continue;
+            count += search_archive(p, status, format, archive, pattern, [&](const MemberHit& h) {
                 found(archive.directory + archive.name, &h.member);
                 return 1;
             }).count;

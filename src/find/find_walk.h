@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archives/archive_format.h"
 #include "archives/find_block.h"
 #include "platform/platform.h"
 
@@ -37,10 +38,10 @@ struct ArchiveCandidate {
 
 // The walk over one directory tree.
 struct FindWalk {
-    explicit FindWalk(Platform& p) : platform(p) {}
+    explicit FindWalk(Platform& p);
     Platform& platform;
-    // The alias lists of the four kinds, indexed by ArchiveKind (empty: not searched).
-    std::string aliases[KIND_ARJ + 1];
+    // The alias lists of the archive kinds, indexed by ArchiveKind (empty: not searched).
+    std::vector<std::string> aliases;
     // Files whose names match an alias list, in walk order (regular files only:
     // a FIFO or a device is never opened as an archive).
     std::vector<ArchiveCandidate> archives;
@@ -71,20 +72,10 @@ struct ArchiveSearch {
     bool damaged = false; // the reader stopped on a fault (reported for ZIP only)
 };
 
-// The questions and status texts of the archive kinds, in search order.
-struct FindKindRow {
-    ArchiveKind kind;
-    const char* question;     // asked before the kind's archives are searched (the box adds the "?")
-    const char* status;       // the status corner while they are searched
-    bool interruptible_load;  // the hit's listing may be cut short by a key
-    bool reports_damage;      // a damaged archive is named in the search window
-    uint16_t end_status;      // the reader's status after its last member
-};
-const std::vector<FindKindRow>& find_kinds();
-
-// Reads the members of the archive with the kind's reader and calls hit for
-// each whose name matches pattern.
-ArchiveSearch search_archive(Platform& p, ReaderStatus& status, const FindKindRow& kind,
+// Reads the members of the archive with the format's reader and calls hit
+// for each whose name matches pattern. The kinds are searched in the order of
+// archive_formats(), with the format's question and status texts.
+ArchiveSearch search_archive(Platform& p, ReaderStatus& status, const ArchiveFormat& format,
                              const ArchiveCandidate& archive, const std::string& pattern, const MemberVisitor& hit);
 
 // Whether the archive is one of the kind (its alias list names it).

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "archives/archive_format.h"
 #include "archives/wildcard.h"
 #include "listing/descriptions.h"
 #include "listing/display_text.h"
@@ -15,42 +16,6 @@ namespace drav {
 namespace {
 
 constexpr size_t DESCRIPTION_SHOWN = 30;
-
-const char* const searching_message[] = {"Loading Directory", "Searching ZIP", "Searching LZH",
-                                         "Searching ARC", "Searching ARJ"};
-
-// What the listing says for a reader's status code; nullptr for the codes
-// that are no error. "out of memory" asks for the out-of-memory report.
-struct Reaction {
-    ArchiveKind kind;
-    uint16_t code;
-    const char* message;
-};
-const char* const OUT_OF_MEMORY = "";
-const Reaction reactions[] = {
-    {KIND_ZIP, ZIP_UNREADABLE, "unable to read .ZIP file"},
-    {KIND_ZIP, ZIP_NO_MEMORY, OUT_OF_MEMORY},
-    {KIND_ZIP, ZIP_NO_END_RECORD, "Invalid .ZIP file"},
-    {KIND_ZIP, ZIP_SPANNED, ".ZIP file spans multiple media, can't read directory"},
-    {KIND_ZIP, ZIP_BAD_DIRECTORY, "Error in .ZIP file directory - use pkzipfix"},
-    {KIND_LZH, LZH_UNREADABLE, "unable to read Lharced file"},
-    {KIND_LZH, LZH_BAD_HEADER, "Error in LHarc file directory"},
-    {KIND_ARJ, ARJ_UNREADABLE, "unable to read ARJ file"},
-    {KIND_ARJ, ARJ_BAD_HEADER, "Error in ARJ file directory"},
-    {KIND_ARJ, ARJ_NO_MEMORY, OUT_OF_MEMORY},
-    {KIND_ARJ, ARJ_BAD_MAIN_HEADER, "invalid ARJ file"},
-};
-
-// The message of a kind that has no reader at all.
-const char* const unreadable_message[] = {"", "unable to read .ZIP file", "unable to read Lharced file",
-                                          "", "unable to read ARJ file"};
-
-const char* reaction_for(ArchiveKind kind, uint16_t code) {
-    for (const Reaction& r : reactions)
-        if (r.kind == kind && r.code == code) return r.message;
-    return nullptr;
-}
-
 
 enum class Pass { done, interrupted, retry };
 
@@ -80,9 +45,10 @@ Pass read_entries(Load& load, std::vector<DirEntry>& entries) {
     PanelState& panel = load.panel;
     Platform& p = load.source.platform;
     ReaderStatus& readers = load.source.readers;
-    if (panel.archive_kind > KIND_ARJ) panel.archive_kind = KIND_DIRECTORY;  // no such kind: the directory
+    const ArchiveFormat* format = archive_format(panel.archive_kind);
+    if (!format) panel.archive_kind = KIND_DIRECTORY;  // no such kind: the directory
     ArchiveKind kind = panel.archive_kind;
-    load.feedback.status(searching_message[kind]);
+    load.feedback.status(format ? format->searching : "Loading Directory");
     entries.clear();
 
     if (kind != KIND_DIRECTORY) {
@@ -92,7 +58,6 @@ Pass read_entries(Load& load, std::vector<DirEntry>& entries) {
         panel.archive_size = found.size;
     }
     const ReaderPair& pair = reader_pair(kind);
-    if (!pair.find_first) return load.fall_back(unreadable_message[kind]);
 
     DescriptionTable table;
     if (kind == KIND_DIRECTORY) table = load_description_table(p, "");
@@ -119,7 +84,7 @@ Pass read_entries(Load& load, std::vector<DirEntry>& entries) {
         e.date = m.date;
         e.stored_name = m.stored_name;
         e.executable = kind == KIND_DIRECTORY && block.dos.executable;
-        if (kind == KIND_ZIP || kind == KIND_ARJ) e.encrypted = m.encrypted & 1;
+        if (format && format->encrypted_mark) e.encrypted = m.encrypted & 1;
         if (kind == KIND_DIRECTORY) {
             if (m.name == "..")
                 e.description = "parent directory";
@@ -127,7 +92,7 @@ Pass read_entries(Load& load, std::vector<DirEntry>& entries) {
                 e.description = "current directory";
             else if (!table.empty())
                 e.description = cut_utf8(std::string(index.find(m.name)), DESCRIPTION_SHOWN);
-        } else if (kind != KIND_LZH) {
+        } else if (format->member_comments) {
             e.description = cut_utf8(m.description, DESCRIPTION_SHOWN);
         }
         entries.push_back(std::move(e));
@@ -141,10 +106,11 @@ Pass read_entries(Load& load, std::vector<DirEntry>& entries) {
         entries.push_back(std::move(root));
     }
 
-    if (kind != KIND_DIRECTORY) {
+    if (format) {
         uint16_t code = readers.*pair.status;
-        if (const char* message = reaction_for(kind, code))
-            return message == OUT_OF_MEMORY ? load.fall_back("", true) : load.fall_back(message);
+        for (const StatusMessage& fault : format->faults)
+            if (fault.code != 0 && fault.code == code)
+                return fault.message ? load.fall_back(fault.message) : load.fall_back("", true);
     }
     return Pass::done;
 }
@@ -186,7 +152,7 @@ struct PatternList {
 struct TypeClassifier {
     const ConfigBlock& config;
     PatternList programs;
-    PatternList archives[4];
+    std::vector<PatternList> archives;
     // When every pattern is "*." followed by a part without "*" or ".", what
     // a name matches depends only on the text after its last dot: such
     // results are remembered per extension, since big directories repeat a
@@ -196,9 +162,8 @@ struct TypeClassifier {
 
     TypeClassifier(const ConfigBlock& config, const std::string& extension_patterns)
         : config(config),
-          programs(std::string(program_patterns()) + " " + extension_patterns),
-          archives{PatternList(config.aliases(KIND_ZIP)), PatternList(config.aliases(KIND_LZH)),
-                   PatternList(config.aliases(KIND_ARC)), PatternList(config.aliases(KIND_ARJ))} {
+          programs(std::string(program_patterns()) + " " + extension_patterns) {
+        for (const ArchiveFormat& f : archive_formats()) archives.emplace_back(config.aliases(f.kind));
         by_extension = programs.extension_only();
         for (const PatternList& list : archives) by_extension = by_extension && list.extension_only();
     }
@@ -225,12 +190,6 @@ struct TypeClassifier {
 };
 
 }  // namespace
-
-ArchiveKind archive_kind_by_aliases(const ConfigBlock& config, const std::string& name) {
-    for (int kind = KIND_ZIP; kind <= KIND_ARJ; ++kind)
-        if (pattern_list_match(name, config.aliases(kind))) return static_cast<ArchiveKind>(kind);
-    return KIND_DIRECTORY;
-}
 
 uint16_t type_attribute(const ConfigBlock& config, const std::string& extension_patterns, const DirEntry& entry) {
     return TypeClassifier(config, extension_patterns).attribute(entry);

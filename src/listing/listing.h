@@ -56,10 +56,6 @@ void release_listing(PanelState& panel);
 // The program patterns: DOS programs and batch files.
 const char* program_patterns();
 
-// The archive kind whose alias list names the file (tried in the order
-// ZIP, LZH, ARC/PAK, ARJ), or KIND_DIRECTORY when none does.
-ArchiveKind archive_kind_by_aliases(const ConfigBlock& config, const std::string& name);
-
 // The text attribute of the entry's type class (directory, program, archive,
 // other), from the colour slots at the time of the call.
 uint16_t type_attribute(const ConfigBlock& config, const std::string& extension_patterns, const DirEntry& entry);

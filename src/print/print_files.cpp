@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "archives/archive_format.h"
 #include "external/run_on_marked.h"
 #include "external/template_expansion.h"
 #include "platform/platform.h"
@@ -31,8 +32,7 @@ void print_member(AppState& app, const std::string& name) {
     v.name_kind = ValueKind::member;
     v.directory = app.panel.panel_directory;
     v.archive = app.panel.archive_path;
-    int kind = app.panel.archive_kind;
-    expand_and_run(app, field_text(app.config.archivers[kind - 1].slots[SLOT_PRINT_FILE]), v);
+    expand_and_run(app, archiver_template(app.config, app.panel.archive_kind, SLOT_PRINT_FILE), v);
 }
 
 std::string submit_message(int code) {
@@ -139,8 +139,8 @@ DirectPrint print_file_direct(Platform& platform, const std::string& path,
 }
 
 void print_entry(AppState& app, const std::string& name) {
-    int kind = app.panel.archive_kind;
-    if (kind > KIND_ARJ) {
+    ArchiveKind kind = app.panel.archive_kind;
+    if (kind != KIND_DIRECTORY && !archive_format(kind)) {
         show_error(app, "Unknown archive type");
     } else if (kind != KIND_DIRECTORY) {
         print_member(app, name);

@@ -173,11 +173,6 @@ MenuResult open_as_archive(AppState& app, ArchiveKind kind) {
     return MenuResult::Done;
 }
 
-MenuResult force_zip(AppState& app) { return open_as_archive(app, KIND_ZIP); }
-MenuResult force_lzh(AppState& app) { return open_as_archive(app, KIND_LZH); }
-MenuResult force_arc(AppState& app) { return open_as_archive(app, KIND_ARC); }
-MenuResult force_arj(AppState& app) { return open_as_archive(app, KIND_ARJ); }
-
 MenuResult choose_sort_method(AppState& app, int method) {
     if (app.config.sort_method == method) return MenuResult::Done;
     app.config.sort_method = static_cast<uint16_t>(method);

@@ -31,10 +31,6 @@ MenuResult show_dos_screen(AppState& app);
 
 // The Force items: opens the selected file as an archive of that kind.
 MenuResult open_as_archive(AppState& app, ArchiveKind kind);
-MenuResult force_zip(AppState& app);
-MenuResult force_lzh(AppState& app);
-MenuResult force_arc(AppState& app);
-MenuResult force_arj(AppState& app);
 
 // Sort menu item n: sort_method n, a change of the configuration (saved
 // and reloaded when the configuration menu is left).

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "archives/archive_format.h"
 #include "config/config_file.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int ARCHIVER_TEXT_COLUMN = 18;
 constexpr int ARCHIVER_FIELD_LENGTH = 44;
-constexpr int FIRST_ARCHIVER_ITEM = 6;  // the configuration menu's ".zip file options"
+constexpr int FIRST_ARCHIVER_ITEM = 6;  // the first format's options item of the configuration menu
 
 // The archiver menu shows the slots in this order.
 constexpr int archiver_row_slot[ARCHIVER_SLOTS] = {
@@ -27,9 +28,6 @@ constexpr int archiver_row_slot[ARCHIVER_SLOTS] = {
     SLOT_PRINT_FILE,     SLOT_DESCRIBE_FILE,   SLOT_UNARCHIVE_LIST, SLOT_ARCHIVE_LIST,
     SLOT_DELETE_LIST,    SLOT_UNARCHIVE_PASSWORD, SLOT_ALIASES,
 };
-
-constexpr const char* archiver_titles[4] = {".zip file options", ".lzh file options", ".pak/.arc file options",
-                                            ".arj file options"};
 
 // Runs one of the configuration sub-menus in the configured colours; the
 // menu that opened it stays open.
@@ -104,18 +102,20 @@ MenuResult sort_menu(AppState& app) {
     return run_sub_menu(app, app.menus.sort_menu);
 }
 
-// The archiver kind (0 ZIP ... 3 ARJ) follows the configuration menu's item.
-int archiver_kind_index(const AppState& app) {
-    int k = app.menus.config_menu.current - FIRST_ARCHIVER_ITEM;
-    return k < 0 || k > 3 ? 0 : k;
+// The format whose options item of the configuration menu is current (the
+// first one when none is).
+const ArchiveFormat& options_format(const AppState& app) {
+    std::span<const ArchiveFormat> formats = archive_formats();
+    size_t k = static_cast<size_t>(app.menus.config_menu.current - FIRST_ARCHIVER_ITEM);
+    return k < formats.size() ? formats[k] : formats[0];
 }
 
 MenuResult archiver_menu(AppState& app) {
-    int kind = archiver_kind_index(app);
+    const ArchiveFormat& format = options_format(app);
     Menu& m = app.menus.archiver_menu;
-    m.title = archiver_titles[kind];
-    return run_sub_menu(app, m, [&app, kind](int index, bool highlighted) {
-        draw_archiver_row(app, kind, index, highlighted);
+    m.title = format.options_title;
+    return run_sub_menu(app, m, [&app, record = format.config_record](int index, bool highlighted) {
+        draw_archiver_row(app, record, index, highlighted);
     });
 }
 
@@ -125,8 +125,8 @@ MenuResult edit_archiver_row(AppState& app) {
     if (!app.tui) return MenuResult::StayOpen;
     Tui& t = *app.tui;
     const Menu& m = app.menus.archiver_menu;
-    int kind = archiver_kind_index(app);
-    char (&slot)[TEMPLATE_SIZE] = app.config.archivers[kind].slots[archiver_row_slot[Row]];
+    int record = options_format(app).config_record;
+    char (&slot)[TEMPLATE_SIZE] = app.config.archivers[record].slots[archiver_row_slot[Row]];
     set_window(t, m.column + 1, m.row + 1, m.column + m.width + 1, m.row + static_cast<int>(m.items.size()));
     goto_xy(t, ARCHIVER_TEXT_COLUMN, Row + 1);
     set_attribute(t, colour(t, COLOUR_SELECT_BAR));
@@ -137,13 +137,13 @@ MenuResult edit_archiver_row(AppState& app) {
         app.config_store.changed = true;
     }
     swap_cursor_shape(t, CURSOR_HIDDEN);
-    draw_archiver_row(app, kind, Row, true);
+    draw_archiver_row(app, record, Row, true);
     return MenuResult::StayOpen;
 }
 
 }  // namespace
 
-void draw_archiver_row(AppState& app, int kind, int index, bool highlighted) {
+void draw_archiver_row(AppState& app, int record, int index, bool highlighted) {
     if (!app.tui || index < 0 || index >= ARCHIVER_SLOTS) return;
     Tui& t = *app.tui;
     const Menu& m = app.menus.archiver_menu;
@@ -162,7 +162,7 @@ void draw_archiver_row(AppState& app, int kind, int index, bool highlighted) {
     goto_xy(t, ARCHIVER_TEXT_COLUMN, index + 1);
     set_attribute(t, m.normal);
     clear_to_eol(t);
-    put_clipped(t, field_text(app.config.archivers[kind].slots[archiver_row_slot[index]]));
+    put_clipped(t, field_text(app.config.archivers[record].slots[archiver_row_slot[index]]));
 }
 
 void finish_config_changes(AppState& app) {
@@ -182,20 +182,20 @@ MenuResult config_menu_command(AppState& app) {
 
 void add_config_menu_tables(std::vector<MenuTable>& tables) {
     using M = ShellMenus;
-    tables.push_back({&M::config_menu, {"configuration", 10, 6, 31}, {
+    std::vector<MenuRow> config_rows = {
         {" ~Colors", 'C', 0, "colors", colours_menu, nullptr},
         {" Display lower case file ~names?", 'N', 0, "lower names", toggle_option<OPT_LOWER_CASE_NAMES, 12, 9>, nullptr},
         {" Include ~hidden files?", 'H', 0, "hidden files", toggle_option<OPT_SHOW_HIDDEN, 12, 10>, nullptr},
         {" Directory ~sort method", 'S', 0, "sort method", sort_menu, &M::sort_menu},
         {" File ~viewing program", 'V', 0, "view program", edit_viewer, nullptr},
         {" ~Floppy formatting program", 'F', 0, "format program", edit_formatter, nullptr},
-        {" .~zip file options", 'Z', 0, "zip opt", archiver_menu, nullptr},
-        {" .~lzh file options", 'L', 0, "lzh opt", archiver_menu, nullptr},
-        {" .~pak/.arc file options", 'P', 0, "pak opt", archiver_menu, nullptr},
-        {" .ar~j file options", 'J', 0, "arj opt", archiver_menu, nullptr},
-        {" S~wapping options", 'W', 0, "swapping", swapping_menu, nullptr},
-        {" Enable ~mouse?", 'M', 0, "mouse", toggle_mouse, nullptr},
-    }});
+    };
+    for (const ArchiveFormat& f : archive_formats())  // from FIRST_ARCHIVER_ITEM on
+        config_rows.push_back({f.options_item.label, static_cast<KeyCode>(f.options_item.letter), 0,
+                               f.options_item.help_key, archiver_menu, nullptr});
+    config_rows.push_back({" S~wapping options", 'W', 0, "swapping", swapping_menu, nullptr});
+    config_rows.push_back({" Enable ~mouse?", 'M', 0, "mouse", toggle_mouse, nullptr});
+    tables.push_back({&M::config_menu, {"configuration", 10, 6, 31}, std::move(config_rows)});
     tables.push_back({&M::colours_menu, {"colors", 13, 8, 25}, {
         {" Status ~lines ", 'L', 0, "stat line", pick_slot_colour<COLOUR_STATUS_LINE>, nullptr},
         {" S~tatus line highlight ", 'T', 0, "stat line", pick_slot_colour<COLOUR_STATUS_HIGHLIGHT>, nullptr},

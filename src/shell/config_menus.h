@@ -26,6 +26,6 @@ void finish_config_changes(AppState& app);
 
 // The row painter of the archiver menus: the label from column 1, the
 // slot's text from column 18 in the window's normal colour.
-void draw_archiver_row(AppState& app, int kind_index, int index, bool highlighted);
+void draw_archiver_row(AppState& app, int record, int index, bool highlighted);
 
 }  // namespace drav

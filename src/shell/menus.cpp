@@ -1,5 +1,8 @@
 #include "shell/menus.h"
 
+#include <algorithm>
+
+#include "archives/archive_format.h"
 #include "external/external_commands.h"
 #include "fileops/file_commands.h"
 #include "find/find_files.h"
@@ -27,6 +30,28 @@ MenuResult sort_size_small(AppState& app) { return choose_sort_method(app, 3); }
 MenuResult sort_size_large(AppState& app) { return choose_sort_method(app, 4); }
 MenuResult sort_time_early(AppState& app) { return choose_sort_method(app, 5); }
 MenuResult sort_time_late(AppState& app) { return choose_sort_method(app, 6); }
+
+// The archive menu: a create item for each format, then a force item for
+// each, in the formats' archive-menu places.
+std::vector<MenuRow> archive_menu_rows() {
+    std::vector<const ArchiveFormat*> formats;
+    for (const ArchiveFormat& f : archive_formats()) formats.push_back(&f);
+    std::stable_sort(formats.begin(), formats.end(), [](const ArchiveFormat* a, const ArchiveFormat* b) {
+        return a->archive_menu_place < b->archive_menu_place;
+    });
+    std::vector<MenuRow> rows;
+    for (const ArchiveFormat* f : formats) {
+        const FormatMenuItem& item = f->create_item;
+        rows.push_back({item.label, static_cast<KeyCode>(item.letter), f->create_key, item.help_key,
+                        [kind = f->kind](AppState& app) { return create_archive_command(app, kind); }, nullptr});
+    }
+    for (const ArchiveFormat* f : formats) {
+        const FormatMenuItem& item = f->force_item;
+        rows.push_back({item.label, static_cast<KeyCode>(item.letter), f->force_key, item.help_key,
+                        [kind = f->kind](AppState& app) { return open_as_archive(app, kind); }, nullptr});
+    }
+    return rows;
+}
 
 std::vector<MenuTable> make_tables() {
     using M = ShellMenus;
@@ -57,16 +82,7 @@ std::vector<MenuTable> make_tables() {
         {" ~Run selected program  ~@~R", 'R', alt('R'), "run", run_selected_program, nullptr},
         {" Command ~line           ~*", 'L', '*', "command line", run_command_line, nullptr},
     }});
-    tables.push_back({&M::archive_menu, {"archive", 47, 4, 25}, {
-        {" Create .~arc/.pak file ~@~A", 'A', alt('A'), "create arc", create_arc_command, nullptr},
-        {" Create .~lzh file      ~@~L", 'L', alt('L'), "create lzh", create_lzh_command, nullptr},
-        {" Create .~zip file      ~@~Z", 'Z', alt('Z'), "create zip", create_zip_command, nullptr},
-        {" Create .ar~j file      ~@~J", 'J', alt('J'), "create arj", create_arj_command, nullptr},
-        {" Force .a~rc/.pak file  ~^~A", 'R', ctrl('A'), "force arc", force_arc, nullptr},
-        {" Force .lz~h file       ~^~L", 'H', ctrl('L'), "force lzh", force_lzh, nullptr},
-        {" Force .zi~p file       ~^~Z", 'P', ctrl('Z'), "force zip", force_zip, nullptr},
-        {" Force .ar~j file       ~^~J", 'J', ctrl('J'), "force arj", force_arj, nullptr},
-    }});
+    tables.push_back({&M::archive_menu, {"archive", 47, 4, 25}, archive_menu_rows()});
     tables.push_back({&M::printer_menu, {"printer managment", 47, 4, 25}, {
         {" ~Print file(s)         ~@~P", 'P', alt('P'), "print file", print_files, nullptr},
         {" Edit print ~queue      ~^~Q", 'Q', ctrl('Q'), "print queue", print_queue_command, nullptr},

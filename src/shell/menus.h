@@ -2,6 +2,7 @@
 // per menu. An item without a command shows " function unavailable".
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "shell/shell_menus.h"
@@ -14,7 +15,7 @@ struct AppState;
 
 // A command answers Done (the menus close) or StayOpen (nothing done or
 // cancelled).
-using Command = MenuResult (*)(AppState& app);
+using Command = std::function<MenuResult(AppState& app)>;
 
 // One row of a menu table. An item either runs a command or opens a submenu.
 struct MenuRow {

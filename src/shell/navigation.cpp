@@ -1,5 +1,6 @@
 #include "shell/navigation.h"
 
+#include "archives/archive_format.h"
 #include "archives/wildcard.h"
 #include "external/external_commands.h"
 #include "fileops/drive_checks.h"
@@ -28,9 +29,6 @@ std::string last_component(const std::string& path) {
     size_t cut = path.find_last_of("\\/:");
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
-
-// The Force keys that open a file as an archive of each kind, by kind.
-constexpr KeyCode force_keys[] = {0, ctrl_key('Z'), ctrl_key('L'), ctrl_key('A'), ctrl_key('J')};
 
 // Files that are extracted rather than viewed when Enter is pressed on an
 // archive member.
@@ -178,7 +176,7 @@ KeyCode open_selected(AppState& app) {
         return 0;
     }
     if (panel.archive_kind == KIND_DIRECTORY) {
-        if (ArchiveKind kind = archive_kind_by_aliases(app.config, e.name)) return force_keys[kind];
+        if (const ArchiveFormat* f = archive_format(archive_kind_by_aliases(app.config, e.name))) return f->force_key;
         if (e.executable || pattern_list_match(e.name, program_patterns())) {
             run_program_file(app, e.name);
             app.flags.reload_pending = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "archives/archive_format.h"
 #include "listing/display_text.h"
 #include "listing/listing.h"
 #include "listing/listing_line.h"
@@ -54,8 +55,8 @@ StyledLine location_line(const PanelState& panel, int width) {
         line.push_back({format(" tagged (%llu bytes) ", marked_bytes(panel)), COLOUR_STATUS_LINE});
     }
     if (panel.archive_kind != KIND_DIRECTORY) {
-        static const char* const label[] = {"", " Zipfile: ", " LHarc file: ", " Arc file: ", " Arj file: "};
-        line.push_back({panel.archive_kind <= KIND_ARJ ? label[panel.archive_kind] : "?????: ", COLOUR_STATUS_LINE});
+        const ArchiveFormat* f = archive_format(panel.archive_kind);
+        line.push_back({f ? f->location_label : "?????: ", COLOUR_STATUS_LINE});
         long room = width - static_cast<long>(plain_text(line).size()) - 1 - static_cast<long>(panel.file_mask.size());
         line.push_back({shorten_from_left(cells(panel.archive_path), static_cast<size_t>(std::max(room, 8L))) + " " +
                             panel.file_mask,
@@ -113,10 +114,8 @@ StyledLine bottom_line(const PanelState& panel, long long free_space) {
         line.push_back({"", COLOUR_STATUS_HIGHLIGHT});
         line.push_back({" bytes free", COLOUR_STATUS_LINE});
     } else {
-        static const char* const label[] = {"", "zip file size: ", "lzh file size: ", "arc file size: ",
-                                            "arj file size: "};
-        line.push_back({panel.archive_kind <= KIND_ARJ ? label[panel.archive_kind] : "?????????????: ",
-                        COLOUR_STATUS_LINE});
+        const ArchiveFormat* f = archive_format(panel.archive_kind);
+        line.push_back({f ? f->size_label : "?????????????: ", COLOUR_STATUS_LINE});
         last = panel.archive_size;
         line.push_back({" ", COLOUR_STATUS_HIGHLIGHT});  // the figure and its blank
         line.push_back({"bytes", COLOUR_STATUS_LINE});

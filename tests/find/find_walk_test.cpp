@@ -86,7 +86,7 @@ TEST_F(FindWalkTest, UnreadableSubdirectoryIsLeftOut) {
 TEST_F(FindWalkTest, DamagedZipIsReportedAndTheSearchGoesOn) {
     FindWalk walk(td.platform());
     ArchiveCandidate broken{"C:\\ARCH\\", "BROKEN.ZIP"}, good{"C:\\ARCH\\", "BASIC.ZIP"};
-    const FindKindRow& zip = find_kinds().front();
+    const ArchiveFormat& zip = *archive_format(KIND_ZIP);
     auto count_hits = [](const MemberHit&) { return 1; };
     ArchiveSearch r = search_archive(td.platform(), status, zip, broken, "*.*", count_hits);
     EXPECT_TRUE(r.damaged);
