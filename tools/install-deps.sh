@@ -3,9 +3,13 @@
 # needs; "test": that plus everything the tests, fuzzers and benchmarks use.
 set -euo pipefail
 what=${1:-run}
-run_packages=(cmake ninja-build g++ libncurses-dev pkg-config)
+# libcups2-dev: the print spooler speaks to CUPS through libcups (without it
+# the build falls back to the command-line clients). cups: the scheduler,
+# its socket backend and the clients the printing tests start their own
+# private scheduler with.
+run_packages=(cmake ninja-build g++ libncurses-dev pkg-config libcups2-dev)
 test_packages=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-               tmux hyperfine attr python3
+               tmux hyperfine attr python3 cups
                unzip zip lhasa jlha-utils arc arj nomarch p7zip-full libarchive-tools less bsdutils)
 packages=("${run_packages[@]}")
 [ "$what" = test ] && packages+=("${test_packages[@]}")

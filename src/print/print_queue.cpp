@@ -1,5 +1,6 @@
 #include "print/print_queue.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,13 @@ void show_print_queue(AppState& app, PrintSpooler* spooler) {
     draw_title(t, "print spooler queue", single_frame, 5);
     set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
 
+    // The jobs stay held while the window shows them.
     std::vector<std::string> names = spooler->queue();
+    std::function<void()> idle = t.idle;
+    t.idle = [&] {
+        if (idle) idle();
+        spooler->keep_held();
+    };
     ScrollList list;
     scroll_list_init(
         list,
@@ -80,6 +87,8 @@ void show_print_queue(AppState& app, PrintSpooler* spooler) {
         default: break;
         }
     }
+    t.idle = idle;
+    spooler->release();
     unframe_window(t);
     close_window(t, w);
     restore_text_state(t, saved);

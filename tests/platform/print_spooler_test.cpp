@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(HostSpoolerTest, InstalledOnlyWithADefaultDestination) {
-    auto spooler = make_host_spooler();
+    auto spooler = make_cups_client_spooler();
     EXPECT_FALSE(spooler->installed());  // no lpstat at all
     client("lpstat", "no system default destination\n");
     EXPECT_FALSE(spooler->installed());
@@ -65,7 +65,7 @@ TEST_F(HostSpoolerTest, SubmitQueueRemoveAndCancel) {
     client("lp", "request id is office-12 (1 file(s))\n");
     client("lpstat", "office-12 me 1024 Sat 12 Dec\noffice-13 me 2048 Sat 12 Dec\n");
     client("cancel", "");
-    auto spooler = make_host_spooler();
+    auto spooler = make_cups_client_spooler();
     EXPECT_EQ(spooler->submit(file), SPOOL_OK);
     EXPECT_EQ(spooler->submit(dir + "/missing.txt"), SPOOL_FILE_NOT_FOUND);
     // Jobs of this run by their file's path, others by their job id.
@@ -78,8 +78,8 @@ TEST_F(HostSpoolerTest, SubmitQueueRemoveAndCancel) {
     EXPECT_EQ(log(), (std::vector<std::string>{
                          "lp", "-o", "raw", "-t", file, "--", file, ".",  //
                          "lpstat", "-u", me, ".",                         //
-                         "cancel", "--", "office-12", ".",                //
-                         "cancel", "--", "office-13", ".",                //
+                         "cancel", "12", ".",                             //
+                         "cancel", "13", ".",                             //
                          "cancel", "-u", me, "."}));
     EXPECT_FALSE(std::filesystem::exists(dir + "/x.txt"));
 }
@@ -89,7 +89,7 @@ TEST_F(HostSpoolerTest, RefusalsBecomeErrorCodes) {
     std::ofstream(file) << "a";
     client("lp", "", 1);
     client("cancel", "", 1);
-    auto spooler = make_host_spooler();
+    auto spooler = make_cups_client_spooler();
     EXPECT_EQ(spooler->submit(file), SPOOL_ACCESS_DENIED);
     EXPECT_NE(spooler->cancel_all(), SPOOL_OK);
     EXPECT_TRUE(spooler->queue().empty());  // no lpstat

@@ -18,7 +18,14 @@ struct FakeSpooler : PrintSpooler {
         calls.push_back("submit " + path);
         return submit_answer;
     }
-    std::vector<std::string> queue() override { return jobs; }
+    int kept = 0;
+
+    std::vector<std::string> queue() override {
+        calls.push_back("queue");
+        return jobs;
+    }
+    void keep_held() override { ++kept; }
+    void release() override { calls.push_back("release"); }
     int remove(const std::string& name) override {
         calls.push_back("remove " + name);
         return SPOOL_OK;
@@ -63,7 +70,7 @@ TEST_F(PrintQueueTest, EmptyQueueIgnoresMovesAndDel) {
     std::string title;
     in_queue_window({KEY_UP, KEY_DOWN, KEY_HOME, KEY_END, KEY_DEL}, [&] { title = row(6); });
     EXPECT_NE(title.find("print spooler queue"), std::string::npos) << title;
-    EXPECT_TRUE(spooler.calls.empty());
+    EXPECT_EQ(spooler.calls, (std::vector<std::string>{"queue", "release"}));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -76,7 +83,10 @@ TEST_F(PrintQueueTest, DelTwiceRemovesTheJobOnce) {
         first_row = row(7);
         second_row = row(8);
     });
-    EXPECT_EQ(spooler.calls, (std::vector<std::string>{"remove /tmp/b.txt", "remove /tmp/c.txt"}));
+    // Held from opening to closing, and kept held while the window waited.
+    EXPECT_EQ(spooler.calls,
+              (std::vector<std::string>{"queue", "remove /tmp/b.txt", "remove /tmp/c.txt", "release"}));
+    EXPECT_GT(spooler.kept, 0);
     EXPECT_NE(first_row.find(" /tmp/a.txt"), std::string::npos) << first_row;
     EXPECT_EQ(second_row.find("b.txt"), std::string::npos) << second_row;
 }
@@ -86,7 +96,7 @@ TEST_F(PrintQueueTest, CtrlCCancelsAllAndCloses) {
     spooler.jobs = {"/tmp/a.txt"};
     open_with(spooler);
     in_queue_window({}, nullptr, {ctrl_key('C')});
-    EXPECT_EQ(spooler.calls, (std::vector<std::string>{"cancel all"}));
+    EXPECT_EQ(spooler.calls, (std::vector<std::string>{"queue", "cancel all", "release"}));
     EXPECT_EQ(row(6).find("print spooler queue"), std::string::npos);
     spooler.calls.clear();
     key(ctrl_key('C'));  // Cancel printing from the panel

@@ -1,5 +1,8 @@
 #include "platform/print_spooler.h"
 
+#include <libgen.h>
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -10,6 +13,8 @@
 #include <cerrno>
 #include <map>
 #include <sstream>
+
+#include "platform/posix/cups_spooler.h"
 
 extern char** environ;
 
@@ -58,10 +63,10 @@ std::string user_name() {
     return pw ? pw->pw_name : "";
 }
 
-// CUPS through its clients. The queue lists the user's pending jobs; a job
+// CUPS through its command-line clients. The queue lists the user's pending jobs; a job
 // submitted in this run is named by the file's path (its title), any other
 // by its job id.
-class CupsSpooler : public PrintSpooler {
+class CupsClientSpooler : public PrintSpooler {
 public:
     bool installed() override {
         std::string out;
@@ -69,7 +74,7 @@ public:
     }
 
     int submit(const std::string& path) override {
-        if (access(path.c_str(), R_OK) != 0) return errno == ENOENT ? SPOOL_FILE_NOT_FOUND : SPOOL_ACCESS_DENIED;
+        if (access(path.c_str(), R_OK) != 0) return spool_error_of_errno(errno, path);
         std::string out;
         if (run_client({"lp", "-o", "raw", "-t", path, "--", path}, out) != 0) return SPOOL_ACCESS_DENIED;
         // "request id is DEST-12 (1 file(s))"
@@ -104,8 +109,12 @@ public:
     int remove(const std::string& name) override {
         auto job = jobs_.find(name);
         std::string id = job != jobs_.end() ? job->second : name;
+        // cancel takes no "--": it gets the job's number alone ("office-12"
+        // -> "12"), which cannot pass for an option.
+        id.erase(0, id.find_last_of('-') + 1);
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) return SPOOL_FILE_NOT_FOUND;
         std::string out;
-        return run_client({"cancel", "--", id}, out) == 0 ? SPOOL_OK : SPOOL_FILE_NOT_FOUND;
+        return run_client({"cancel", id}, out) == 0 ? SPOOL_OK : SPOOL_FILE_NOT_FOUND;
     }
 
     int cancel_all() override {
@@ -120,6 +129,31 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PrintSpooler> make_host_spooler() { return std::make_unique<CupsSpooler>(); }
+int spool_error_of_errno(int err, const std::string& path) {
+    switch (err) {
+    case ENOENT: {
+        // A missing directory on the way is a missing path.
+        std::string copy = path;
+        struct stat st;
+        return stat(dirname(copy.data()), &st) == 0 ? SPOOL_FILE_NOT_FOUND : SPOOL_PATH_NOT_FOUND;
+    }
+    case ENOTDIR:
+    case ELOOP: return SPOOL_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE: return SPOOL_TOO_MANY_OPEN_FILES;
+    case ENAMETOOLONG: return SPOOL_NAME_TOO_LONG;
+    default: return SPOOL_ACCESS_DENIED;
+    }
+}
+
+std::unique_ptr<PrintSpooler> make_cups_client_spooler() { return std::make_unique<CupsClientSpooler>(); }
+
+std::unique_ptr<PrintSpooler> make_host_spooler() {
+#ifdef DRAV_HAVE_LIBCUPS
+    return make_libcups_spooler();
+#else
+    return make_cups_client_spooler();
+#endif
+}
 
 }  // namespace drav
