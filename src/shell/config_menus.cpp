@@ -215,7 +215,7 @@ void add_config_menu_tables(std::vector<MenuTable>& tables) {
         {" Use ~EMS memory if available?", 'E', 0, "use ems", toggle_option<OPT_SWAP_TO_EMS, 14, 12>, nullptr},
         {" ~Disk overlay path", 'D', 0, "overlay path", edit_swap_path, nullptr},
     }});
-    tables.push_back({&M::archiver_menu, {".zip file options", 8, 5, 64}, {
+    tables.push_back({&M::archiver_menu, {archive_formats().front().options_title, 8, 5, 64}, {
         {" ~Unarchive file", 'U', 0, "unarchive file", edit_archiver_row<0>, nullptr},
         {" ~Archive file  ", 'A', 0, "archive file", edit_archiver_row<1>, nullptr},
         {" ~Delete file   ", 'D', 0, "delete file", edit_archiver_row<2>, nullptr},
