@@ -107,15 +107,17 @@ void print_to_device(AppState& app, const std::string& name) {
 
 }  // namespace
 
+std::unique_ptr<char[]> allocate_buffer(size_t size) { return std::unique_ptr<char[]>(new (std::nothrow) char[size]); }
+
 DirectPrint print_file_direct(Platform& platform, const std::string& path,
                               const std::function<bool(std::string_view)>& write,
-                              const std::function<void(uint32_t total)>& progress) {
+                              const std::function<void(uint32_t total)>& progress, const BufferAllocator& allocate) {
     FileHandle h;
     if (platform.open_file(path, OpenMode::read, h) != DOS_OK) return DirectPrint::CannotOpen;
     // The largest buffer of at most PRINT_CHUNK bytes there is memory for.
     size_t size = PRINT_CHUNK;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
-    while (!buffer && size > 1) buffer.reset(new (std::nothrow) char[--size]);
+    std::unique_ptr<char[]> buffer = allocate(size);
+    while (!buffer && size > 1) buffer = allocate(--size);
     if (!buffer) {
         platform.close_file(h);
         return DirectPrint::OutOfMemory;

@@ -103,6 +103,45 @@ TEST_F(PrintTest, ShortWriteStopsTheFileButSendsTheFormFeed) {
     EXPECT_TRUE(chunks.empty());
 }
 
+TEST_F(PrintTest, ShortMemoryMeansSmallerChunksAndNoneMeansNothingSent) {
+    struct Case {
+        size_t memory;  // the largest buffer that can be had
+        DirectPrint result;
+        std::vector<size_t> chunks;
+    } cases[] = {
+        {1000000, DirectPrint::Printed, {61440, 38560, 1}},
+        {40000, DirectPrint::Printed, {40000, 40000, 20000, 1}},
+        {0, DirectPrint::OutOfMemory, {}},
+    };
+    drives.write_file("c/F.BIN", pattern(100000));
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memory);
+        std::vector<size_t> asked, chunks;
+        std::string out;
+        DirectPrint r = print_file_direct(
+            state().platform, "F.BIN",
+            [&](std::string_view b) {
+                chunks.push_back(b.size());
+                out += b;
+                return true;
+            },
+            nullptr,
+            [&](size_t size) {
+                asked.push_back(size);
+                return size <= c.memory ? allocate_buffer(size) : nullptr;
+            });
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(chunks, c.chunks);
+        // Tried from PRINT_CHUNK down, one byte at a time, to the first that fits.
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), PRINT_CHUNK);
+        EXPECT_EQ(asked.back(), std::max<size_t>(1, std::min(c.memory, PRINT_CHUNK)));
+        EXPECT_EQ(asked.size(), PRINT_CHUNK - asked.back() + 1);
+        if (c.result == DirectPrint::Printed) EXPECT_EQ(out, pattern(100000) + "\f");
+    }
+}
+
 TEST_F(PrintTest, AltPPrintsTheSelectedFileIntoThePrinterFile) {
     drives.write_file("c/BIG.TXT", pattern(100000));
     start();
