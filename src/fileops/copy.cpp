@@ -1,5 +1,6 @@
 #include "fileops/copy.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int DUP_NAME_LENGTH = 12;
 constexpr uint32_t PROGRESS_INTERVAL_MS = 250;  // status corner updates, at most four a second
-constexpr uint8_t TREE_SEARCH = ATTR_READ_ONLY | ATTR_HIDDEN | ATTR_SYSTEM | ATTR_VOLUME_LABEL | ATTR_DIRECTORY;
 
 bool read_stamp(Platform& p, const std::string& path, uint32_t& stamp) {
     FileHandle h = no_file;
@@ -126,31 +126,33 @@ int copy_one_file(AppState& app, const std::string& source, const std::string& t
     return 0;
 }
 
-bool is_dot_or_label(const DosFindRecord& rec) {
-    return is_dot_entry(rec.name) || (rec.attribute & ATTR_VOLUME_LABEL);
-}
-
 bool is_description_file(const std::string& name) { return same_name_ignoring_case(name, "DESCRIPT.ION"); }
 
 void copy_tree_level(AppState& app, const std::string& target_directory, const std::string& source_directory) {
     Platform& p = app.platform;
     std::string source_dir = with_backslash(source_directory);
     std::string target_dir = with_backslash(target_directory);
-    DescriptionTable descriptions = load_description_table(p, source_dir + "*.*");
-    DosFindRecord rec;
-    for (int rc = p.find_first(source_dir + "*.*", TREE_SEARCH, rec); rc == DOS_OK; rc = p.find_next(rec)) {
+    // Every entry, hidden and system ones too, with its kind from the
+    // directory itself: a copy needs no more of each entry than that.
+    WalkListing listing;
+    if (p.read_walk_directory(source_directory, listing) != DOS_OK) return;
+    // The description file is read only where the listing shows one.
+    DescriptionTable descriptions;
+    auto description_file = std::find_if(listing.entries.begin(), listing.entries.end(),
+                                         [](const WalkEntry& e) { return is_description_file(e.name); });
+    if (description_file != listing.entries.end()) descriptions = load_description_table(p, source_dir + "*.*");
+    for (const WalkEntry& entry : listing.entries) {
         stop_wanted(app);
         if (app.process.abort_requested) return;
-        if (is_dot_or_label(rec)) continue;
-        std::string from = source_dir + rec.name;
-        if (rec.symbolic_link) {
+        std::string from = source_dir + entry.name;
+        if (entry.link) {
             // A link is made again as a link; what it points to is not copied.
-            if (p.copy_symbolic_link(from, target_dir + rec.name) != DOS_OK)
-                report_error(app, "Unable to create " + target_dir + rec.name);
-        } else if (rec.attribute & ATTR_DIRECTORY) {
-            p.make_directory(target_dir + rec.name);  // it may exist already
-            copy_tree_level(app, target_dir + rec.name, from);
-        } else if (!is_description_file(rec.name)) {
+            if (p.copy_symbolic_link(from, target_dir + entry.name) != DOS_OK)
+                report_error(app, "Unable to create " + target_dir + entry.name);
+        } else if (entry.kind == WalkKind::directory) {
+            p.make_directory(target_dir + entry.name);  // it may exist already
+            copy_tree_level(app, target_dir + entry.name, from);
+        } else if (!is_description_file(entry.name)) {
             copy_one_file(app, from, target_dir, &descriptions);
         }
     }

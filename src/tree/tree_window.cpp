@@ -412,6 +412,10 @@ std::optional<std::string> tree_window(AppState& app, const std::string& start_p
     TreeState& tree = app.tree;
     std::string start = start_path;
     if (!start.empty() && start[0] == '/' && app.platform.dos_path_of_host(start_path, start) != DOS_OK) start.clear();
+    // As the tree names it: whole, in the host's case, without a closing
+    // backslash (a remembered target ends in one).
+    std::string full;
+    if (!start.empty() && app.platform.full_path(start, full) == DOS_OK) start = full;
     char letter = start.size() >= 2 && start[1] == ':' ? static_cast<char>(start[0] & ~0x20)
                                                        : static_cast<char>('A' + app.platform.current_drive());
     draw_title_row(app);

@@ -37,6 +37,28 @@ TEST_F(FileopsTest, CopyCommandWithNothingPickedDoesNothing) {
     EXPECT_TRUE(errors.empty());  // nothing picked: nothing done
 }
 
+// The tree window opens on the drive of the remembered target, with the
+// target selected, so Enter copies the tree there.
+TEST_F(FileopsTest, TreeCopyThroughTheTreeWindowToARememberedTargetOnAnotherDrive) {
+    drives.write_file("c/SRC/F.TXT", "f");
+    drives.write_file("c/SRC/SUB/G.TXT", "g");
+    drives.make_dir("d/ONE");
+    drives.make_dir("d/TWO");
+    begin();
+    state().copy_target = "D:\\TWO\\";
+    ASSERT_EQ(select_by_name(state().panel, "SRC"), 1);
+    // The copy reads the keys typed ahead while it runs (Esc stops it):
+    // Quit comes after it.
+    script({alt_letter('C'), KEY_ENTER, alt_letter('Q')});
+    main_loop(state());
+    EXPECT_TRUE(shown("xcopy files to?"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(drives.read_file("d/TWO/F.TXT"), "f");
+    EXPECT_EQ(drives.read_file("d/TWO/SUB/G.TXT"), "g");
+    EXPECT_FALSE(drives.exists("d/ONE/F.TXT"));
+    EXPECT_EQ(state().copy_target, "D:\\TWO\\");
+}
+
 // Copying a directory tree changes the drive's directories: the tree shown
 // by the picker and its cache file are dropped, so the next tree is read anew.
 TEST_F(FileopsTest, TreeCopyDropsTheCachedTree) {

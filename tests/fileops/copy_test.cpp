@@ -225,6 +225,20 @@ TEST_F(FileopsTest, TreeCopyRecreatesTheTreeWithDescriptionsAndLinks) {
     EXPECT_EQ(std::filesystem::read_symlink(drives.host("d/COPY/TOP.LNK")), "TOP.TXT");
 }
 
+TEST_F(FileopsTest, TreeCopyRefusesSpecialFilesAndGoesOn) {
+    drives.write_file("c/SRC/A.TXT", "a");
+    ASSERT_EQ(mkfifo(drives.host("c/SRC/PIPE").c_str(), 0644), 0);
+    drives.write_file("c/SRC/SUB/B.TXT", "b");
+    drives.make_dir("d/COPY");
+    begin();
+    copy_tree(state(), "D:\\COPY", "C:\\SRC");  // would block for ever on reading the FIFO
+    EXPECT_EQ(errors, std::vector<std::string>{"Unable to copy C:\\SRC\\PIPE: not a regular file"});
+    EXPECT_FALSE(drives.exists("d/COPY/PIPE"));
+    EXPECT_EQ(drives.read_file("d/COPY/A.TXT"), "a");
+    EXPECT_EQ(drives.read_file("d/COPY/SUB/B.TXT"), "b");
+    EXPECT_FALSE(state().process.abort_requested);
+}
+
 TEST_F(FileopsTest, TreeCopyIntoItsOwnSubtreeIsRefused) {
     drives.write_file("c/SRC/A.TXT", "a");
     drives.make_dir("c/SRC/INNER");

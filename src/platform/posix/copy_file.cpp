@@ -3,11 +3,15 @@
 // symbolic link.
 //
 // A copy never leaves a truncated file under the target's name: the data
-// goes to a new temporary file beside the target (".drav-copy-<pid>-<n>"),
-// which gets its permission bits and times and is renamed to the target only
-// when complete; on any failure it is removed. The kernel copies the data
-// where it can (a clone of the blocks, copy_file_range), else large blocks
-// go through a buffer.
+// goes to a new file without a name (O_TMPFILE), which gets its permission
+// bits and times and is linked to the target's name only when complete (the
+// link fails on an existing name, so nothing is replaced unasked). A copy
+// that replaces a file, or one on a file system without unnamed files, goes
+// to a temporary file beside the target (".drav-copy-<pid>-<n>") renamed to
+// the target when complete. On any failure the new file is removed.
+//
+// The kernel copies the data where it can (a clone of the blocks,
+// copy_file_range), else large blocks go through a buffer.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -155,11 +159,18 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
         return fail(dos);
     };
 
-    ResolvedPath from, to;
-    if (int rc = resolve(source, from)) return failed(CopyStep::open_source, 0, rc);
-    if (!from.exists) return failed(CopyStep::open_source, ENOENT, DOS_FILE_NOT_FOUND);
-    // Never blocks on a FIFO; what it opens is checked before any byte is read.
-    Fd in{open(from.host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    // The source by its name as given where it exists so, else looked up
+    // ignoring case. Never blocks on a FIFO; what it opens is checked before
+    // any byte is read.
+    const int read_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    ResolvedPath from;
+    if (int rc = lexical_path(source, from)) return failed(CopyStep::open_source, 0, rc);
+    Fd in{open(from.host.c_str(), read_flags)};
+    if (in.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        if (int rc = resolve(source, from)) return failed(CopyStep::open_source, 0, rc);
+        if (!from.exists) return failed(CopyStep::open_source, ENOENT, DOS_FILE_NOT_FOUND);
+        in.fd = open(from.host.c_str(), read_flags);
+    }
     if (in.fd < 0) return failed(CopyStep::open_source, errno, dos_error_of_errno(errno, false));
     struct stat st;
     if (fstat(in.fd, &st) != 0) return failed(CopyStep::open_source, errno, DOS_ACCESS_DENIED);
@@ -167,6 +178,7 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
     if (!S_ISREG(st.st_mode)) return failed(CopyStep::special_source, 0, DOS_ACCESS_DENIED);
     // O_NONBLOCK stays: it changes nothing for a regular file.
 
+    ResolvedPath to;
     if (int rc = resolve(target, to)) return failed(CopyStep::create_target, 0, rc);
     if (to.exists) {
         struct stat ts;
@@ -181,49 +193,86 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
             return failed(CopyStep::declined, 0, DOS_ACCESS_DENIED);
     }
 
-    std::string temporary;
-    Fd out{make_temporary(directory_of(to.host), temporary)};
-    if (out.fd < 0) return failed(CopyStep::create_target, errno, dos_error_of_errno(errno, false));
-    auto discard = [&](CopyStep step, int err) {
-        close(out.fd);
-        out.fd = -1;
-        unlink(temporary.c_str());
-        return failed(step, err, step == CopyStep::write ? DOS_DISK_FULL : step == CopyStep::aborted
-                                                                                 ? DOS_ACCESS_DENIED
-                                                                                 : DOS_GENERAL_FAILURE);
-    };
-
-    uint64_t copied = 0;
-    CopyStep step = copy_data(in.fd, out.fd, static_cast<uint64_t>(st.st_size), callbacks.progress, copied);
-    if (step != CopyStep::none) return discard(step, step == CopyStep::aborted ? 0 : errno);
-
     // The source's permission bits, made writable by the owner (set-user and
-    // set-group bits are not carried to a file of another owner), and its times.
-    fchmod(out.fd, (st.st_mode & 0777) | S_IWUSR);
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    futimens(out.fd, times);
-    if (close(out.fd) != 0) {
-        out.fd = -1;
-        int err = errno;
-        unlink(temporary.c_str());
-        return failed(CopyStep::write, err, DOS_DISK_FULL);
-    }
-    out.fd = -1;
+    // set-group bits are not carried to a file of another owner).
+    const mode_t mode = (st.st_mode & 0777) | S_IWUSR;
+    const std::string dir = directory_of(to.host);
+    for (;;) {
+        // A new file is written without a name and linked to the target's
+        // name when complete; a file replacing another one, or where the file
+        // system has no unnamed files, under a temporary name.
+        bool unnamed = !to.exists && unnamed_files_;
+        std::string temporary;
+        Fd out{unnamed ? open(dir.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode) : -1};
+        if (unnamed && out.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+            unnamed_files_ = false;
+            continue;
+        }
+        if (!unnamed) out.fd = make_temporary(dir, temporary);
+        if (out.fd < 0) return failed(CopyStep::create_target, errno, dos_error_of_errno(errno, false));
+        auto discard = [&](CopyStep step, int err) {
+            close(out.fd);
+            out.fd = -1;
+            if (!unnamed) unlink(temporary.c_str());
+            return failed(step, err, step == CopyStep::write  ? DOS_DISK_FULL
+                                     : step == CopyStep::read ? DOS_GENERAL_FAILURE
+                                                              : DOS_ACCESS_DENIED);
+        };
 
-    int err = 0;
-    if (to.exists) {
-        if (rename(temporary.c_str(), to.host.c_str()) != 0) err = errno;
-    } else {
-        err = rename_noreplace(temporary, to.host);
+        uint64_t copied = 0;
+        CopyStep step = copy_data(in.fd, out.fd, static_cast<uint64_t>(st.st_size), callbacks.progress, copied);
+        if (step != CopyStep::none) return discard(step, step == CopyStep::aborted ? 0 : errno);
+
+        if (!unnamed || (mode & ~umask_) != mode) fchmod(out.fd, mode);
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        futimens(out.fd, times);
+
+        int err = unnamed ? link_unnamed(out.fd, to.host) : 0;
+        if (err == ENOENT && unnamed && !unnamed_files_) {
+            // This process may not link an unnamed file after all: the copy
+            // is made again under a temporary name.
+            if (lseek(in.fd, 0, SEEK_SET) != 0) return discard(CopyStep::read, errno);
+            continue;
+        }
+        if (err) return discard(CopyStep::create_target, err);
+        // Closing reports the last write errors of some file systems: then
+        // the file, named or not yet, goes.
+        int closed = close(out.fd);
+        out.fd = -1;
+        if (closed != 0) {
+            err = errno;
+            unlink(unnamed ? to.host.c_str() : temporary.c_str());
+            return failed(CopyStep::write, err, DOS_DISK_FULL);
+        }
+        if (!unnamed) {
+            err = to.exists ? (rename(temporary.c_str(), to.host.c_str()) == 0 ? 0 : errno)
+                            : rename_noreplace(temporary, to.host);
+            if (err) {
+                unlink(temporary.c_str());
+                return failed(CopyStep::create_target, err, DOS_ACCESS_DENIED);
+            }
+        }
+        names_.added(dir, to.components.empty() ? std::string() : to.components.back());
+        return 0;
     }
-    if (err) {
-        unlink(temporary.c_str());
-        return failed(CopyStep::create_target, err, DOS_ACCESS_DENIED);
+}
+
+int PosixPlatform::link_unnamed(int fd, const std::string& path) {
+    if (link_by_descriptor_) {
+        if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+        if (errno != ENOENT && errno != EPERM) return errno;
+        link_by_descriptor_ = false;  // needs a right this process lacks
     }
-    return 0;
+    // Through the descriptor's name in /proc, which needs no right.
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    int err = errno;
+    if (err == ENOENT && access("/proc/self/fd", F_OK) != 0) unnamed_files_ = false;
+    return err;
 }
 
 int PosixPlatform::copy_symbolic_link(const std::string& source, const std::string& target) {
+    DirectoryChange change{names_};
     ResolvedPath from, to;
     if (int rc = resolve(source, from)) return rc;
     if (int rc = resolve(target, to)) return rc;

@@ -75,7 +75,7 @@ std::string PosixPlatform::dos_of(int drive, const std::vector<std::string>& com
     return out;
 }
 
-int PosixPlatform::resolve(const std::string& path, ResolvedPath& out) {
+int PosixPlatform::lexical_path(const std::string& path, ResolvedPath& out) {
     out = ResolvedPath{};
     std::vector<std::string> comps;
     int drive = current_;
@@ -94,8 +94,6 @@ int PosixPlatform::resolve(const std::string& path, ResolvedPath& out) {
             out.drive = -1;
             out.components = parts;
             out.host = host;
-            struct stat st;
-            out.exists = lstat(host.c_str(), &st) == 0;
             return 0;
         }
         drive = dos[0] - 'A';
@@ -113,24 +111,40 @@ int PosixPlatform::resolve(const std::string& path, ResolvedPath& out) {
         comps = apply_dots(from_root ? std::vector<std::string>{} : drives_[drive].current,
                            split_components(rest));
     }
-
     out.drive = drive;
-    out.exists = true;
-    // Where the path exists exactly as given, the kernel's own lookup finds
-    // each component in the case given, as the walk below would.
-    if (!comps.empty()) {
-        std::string exact = host_of(drive, comps);
+    out.host = host_of(drive, comps);
+    out.components = std::move(comps);
+    return 0;
+}
+
+int PosixPlatform::resolve(const std::string& path, ResolvedPath& out) {
+    if (int rc = lexical_path(path, out)) return rc;
+    if (out.drive < 0) {
         struct stat st;
-        if (lstat(exact.c_str(), &st) == 0) {
+        out.exists = lstat(out.host.c_str(), &st) == 0;
+        return 0;
+    }
+    int drive = out.drive;
+    std::vector<std::string> comps = std::move(out.components);
+    out.components.clear();
+
+    out.exists = true;
+    if (!comps.empty()) {
+        // In a directory whose kept names still hold (a run of copies into
+        // it), they settle the last component. Elsewhere, where the path
+        // exists exactly as given, the kernel's own lookup finds each
+        // component in the case given, as the walk below would.
+        std::string parent = host_of(drive, std::vector<std::string>(comps.begin(), comps.end() - 1));
+        struct stat st;
+        bool kept = names_.keeps(parent) && stat(parent.c_str(), &st) == 0 && names_.holds(parent, st);
+        if (!kept && lstat(out.host.c_str(), &st) == 0) {
             out.components = std::move(comps);
-            out.host = std::move(exact);
             return 0;
         }
         // A new name in a directory that exists as given: only the last
         // component is looked for without regard to case.
-        std::string parent = host_of(drive, std::vector<std::string>(comps.begin(), comps.end() - 1));
-        if (errno == ENOENT && stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            std::string name = find_entry(parent, comps.back());
+        if (kept || (errno == ENOENT && stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+            std::string name = names_.find(parent, st, comps.back());
             out.exists = !name.empty();
             if (out.exists) comps.back() = name;
             out.components = std::move(comps);

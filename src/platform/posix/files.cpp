@@ -87,6 +87,7 @@ mode_t create_mode(uint8_t attributes) { return (attributes & ATTR_READ_ONLY) ? 
 }  // namespace
 
 int PosixPlatform::create_file(const std::string& path, uint8_t attributes, FileHandle& h) {
+    DirectoryChange change{names_};
     h = no_file;
     ResolvedPath r;
     if (int rc = resolve(path, r)) return rc;
@@ -99,6 +100,7 @@ int PosixPlatform::create_file(const std::string& path, uint8_t attributes, File
 }
 
 int PosixPlatform::create_new_file(const std::string& path, uint8_t attributes, FileHandle& h) {
+    DirectoryChange change{names_};
     h = no_file;
     ResolvedPath r;
     if (int rc = resolve(path, r)) return rc;
@@ -171,6 +173,7 @@ int PosixPlatform::set_file_time(FileHandle h, uint16_t time, uint16_t date) {
 }
 
 int PosixPlatform::delete_file(const std::string& path) {
+    DirectoryChange change{names_};
     ResolvedPath r;
     if (int rc = resolve(path, r)) return rc;
     struct stat st;
@@ -183,6 +186,7 @@ int PosixPlatform::delete_file(const std::string& path) {
 }
 
 int PosixPlatform::rename_file(const std::string& from, const std::string& to) {
+    DirectoryChange change{names_};
     ResolvedPath a, b;
     if (int rc = resolve(from, a)) return rc;
     if (!a.exists) return fail(DOS_FILE_NOT_FOUND);
@@ -208,6 +212,7 @@ int PosixPlatform::rename_file(const std::string& from, const std::string& to) {
 }
 
 int PosixPlatform::make_directory(const std::string& path) {
+    DirectoryChange change{names_};
     ResolvedPath r;
     if (int rc = resolve(path, r)) return rc;
     if (r.exists) return fail(DOS_ACCESS_DENIED);
@@ -216,6 +221,7 @@ int PosixPlatform::make_directory(const std::string& path) {
 }
 
 int PosixPlatform::remove_directory(const std::string& path) {
+    DirectoryChange change{names_};
     ResolvedPath r;
     if (int rc = resolve(path, r)) return rc;
     struct stat st;

@@ -50,6 +50,8 @@ PosixPlatform::PosixPlatform(std::vector<DriveMapping> drives) : drives_(26) {
         else sync_host_cwd();
     }
     last_error_ = extended_ = 0;
+    umask_ = umask(0);  // read, and put back at once
+    umask(umask_);
 }
 
 std::unique_ptr<Platform> make_posix_platform(std::vector<DriveMapping> drives) {

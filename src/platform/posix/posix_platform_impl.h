@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/directory_names.h"
 #include "platform/posix/posix_platform.h"
 
 namespace drav {
@@ -111,6 +112,13 @@ private:
     // Resolves a DOS or host path. With must_exist_parent, every component
     // but the last must be an existing directory (DOS_PATH_NOT_FOUND).
     int resolve(const std::string& path, ResolvedPath& out);
+    // The drive, components and host path of a path as given, without looking
+    // at the disk (exists stays false): where the path exists exactly as
+    // given, its host path is the one resolve finds.
+    int lexical_path(const std::string& path, ResolvedPath& out);
+    // Gives the unnamed file fd the name path: 0 or errno. ENOENT with
+    // unnamed_files_ cleared: this process may not link unnamed files.
+    int link_unnamed(int fd, const std::string& path);
     // Follows the host working directory to the current DOS directory.
     void sync_host_cwd();
 
@@ -120,6 +128,10 @@ private:
     int extended_ = 0;
     uint16_t critical_ = 0;
     std::optional<std::optional<CountryInfo>> country_;  // read once
+    DirectoryNames names_;  // the last directory searched for a new name
+    mode_t umask_ = 022;    // the process's file creation mask, read once
+    bool unnamed_files_ = true;       // copies are written as unnamed files (O_TMPFILE)
+    bool link_by_descriptor_ = true;  // linkat(AT_EMPTY_PATH) is allowed to this process
 };
 
 }  // namespace drav

@@ -68,6 +68,7 @@ void give_terminal(int fd, pid_t group) {
 }  // namespace
 
 int PosixPlatform::run_process(const ProcessRequest& request, int& exit_code) {
+    DirectoryChange change{names_};  // the program may change any directory
     exit_code = 0;
     if (request.program.empty()) return ENOENT;
     std::vector<std::string> words;

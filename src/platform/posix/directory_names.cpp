@@ -1,0 +1,90 @@
+#include "platform/posix/directory_names.h"
+
+#include <dirent.h>
+#include <time.h>
+
+#include "platform/ascii.h"
+
+namespace drav {
+
+namespace {
+
+// How long after a lookup a copy's own new name is still added: past that,
+// another program may have changed the directory meanwhile unseen.
+constexpr uint64_t ADD_WINDOW_MS = 20;
+
+uint64_t now_ms() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000;
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+bool DirectoryNames::holds(const std::string& dir, const struct stat& st) const {
+    if (dir_.empty() || dir != dir_ || st.st_dev != device_ || st.st_ino != inode_) return false;
+    return same_time(st.st_ctim, changed_) && same_time(st.st_mtim, modified_);
+}
+
+void DirectoryNames::keep_times(const struct stat& st) {
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    changed_ = st.st_ctim;
+    modified_ = st.st_mtim;
+    checked_ms_ = now_ms();
+}
+
+void DirectoryNames::keep_name(const std::string& name) {
+    names_.insert(name);
+    by_folded_name_.emplace(ascii_lower(name), name);  // the first of several case variants stays
+}
+
+std::string DirectoryNames::find(const std::string& dir, const struct stat& dir_stat, const std::string& name) {
+    if (holds(dir, dir_stat)) {
+        checked_ms_ = now_ms();
+    } else {
+        forget();
+        DIR* d = opendir(dir.c_str());
+        if (!d) return {};
+        while (dirent* e = readdir(d)) {
+            const char* n = e->d_name;
+            if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+            keep_name(n);
+        }
+        closedir(d);
+        dir_ = dir;
+        // The times of the stat taken before the reading: a change made
+        // while reading shows as a change at the next lookup.
+        keep_times(dir_stat);
+    }
+    looked_for_ = ascii_lower(name);
+    if (names_.count(name)) return name;
+    auto it = by_folded_name_.find(looked_for_);
+    return it == by_folded_name_.end() ? std::string() : it->second;
+}
+
+void DirectoryNames::added(const std::string& dir, const std::string& name) {
+    if (dir_.empty()) return;
+    struct stat st;
+    if (dir != dir_ || ascii_lower(name) != looked_for_ || now_ms() - checked_ms_ > ADD_WINDOW_MS ||
+        stat(dir.c_str(), &st) != 0 || st.st_dev != device_ || st.st_ino != inode_) {
+        forget();
+        return;
+    }
+    keep_name(name);
+    keep_times(st);
+    looked_for_.clear();
+}
+
+void DirectoryNames::forget() {
+    dir_.clear();
+    looked_for_.clear();
+    by_folded_name_.clear();
+    names_.clear();
+}
+
+}  // namespace drav

@@ -1,0 +1,66 @@
+// The names of the last host directory searched for a new name, so that a
+// run of lookups in one directory (a copy of many files into it) reads the
+// directory once instead of once per file.
+//
+// DOS names ignore case, the host's do not: a new name must be looked for
+// among all the directory's names ("A.TXT" finds an existing "a.txt"). The
+// names are kept with the directory's identity and change and modification
+// times; a stat of the directory, which the lookup of a path takes anyway,
+// tells whether they still hold. Kernels with fine-grained time stamps give
+// every change after a stat a new change time. The platform's own changes
+// to a directory drop the names, except a copy, which adds its one new name
+// (the only writer it knows of) with the directory's new times, when it
+// finishes soon after the lookup.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace drav {
+
+class DirectoryNames {
+public:
+    // The entry of the host directory dir named name: the exact name when dir
+    // has it, else the first one equal ignoring ASCII case that the directory
+    // delivers, else empty. dir_stat: a stat of dir taken just before; the
+    // directory is read again when it has changed.
+    std::string find(const std::string& dir, const struct stat& dir_stat, const std::string& name);
+    // Whether the names of dir are kept, and whether they still hold by a
+    // stat of dir taken just before (then a find needs no reading).
+    bool keeps(const std::string& dir) const { return !dir_.empty() && dir == dir_; }
+    bool holds(const std::string& dir, const struct stat& dir_stat) const;
+    // The caller has just made the entry name in dir itself, right after the
+    // find that looked for that name: the name is added and the new times of
+    // dir kept. Anything else (another name, a copy that took longer than a
+    // moment, during which another program may have changed dir) drops the names.
+    void added(const std::string& dir, const std::string& name);
+    // Forgets the directory (after a change whose effect is not worth following).
+    void forget();
+
+private:
+    void keep_times(const struct stat& st);
+    void keep_name(const std::string& name);
+
+    std::string dir_;  // empty: nothing kept
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    struct timespec changed_ {};
+    struct timespec modified_ {};
+    uint64_t checked_ms_ = 0;  // when the times were last seen to hold
+    std::string looked_for_;   // the lower-case name of the last find
+    std::unordered_map<std::string, std::string> by_folded_name_;  // lower-case name -> host name
+    std::unordered_set<std::string> names_;                        // the host names
+};
+
+// Held by an operation that changes directories: the names are dropped when
+// it ends, so that a lookup afterwards reads the directory again.
+struct DirectoryChange {
+    DirectoryNames& names;
+    ~DirectoryChange() { names.forget(); }
+};
+
+}  // namespace drav

@@ -1,0 +1,104 @@
+// The platform's file copy in a run of copies into one directory: a target
+// name is found whatever its case, whether the copy itself, the platform or
+// another program made it, and a name that appears while the data is being
+// copied is never replaced.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <thread>
+
+#include "platform/ascii.h"
+#include "platform/dos_types.h"
+#include "support/temp_drives.h"
+
+namespace drav {
+namespace {
+
+using test::TempDrives;
+
+std::set<std::string> names_in(const std::string& host_dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(host_dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// A change made by another program a time-stamp tick after the last one
+// (kernels with coarse time stamps give changes within one tick one time).
+void as_another_program(const std::function<void()>& change) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    change();
+}
+
+struct Step {
+    const char* what;
+    std::function<void(TempDrives&, Platform&)> before;  // a change before the copy, or none
+    const char* target;
+    bool asked;                        // the copy asked before replacing an existing file
+    std::set<std::string> dest_after;  // the names in DEST afterwards
+};
+
+TEST(CopyNames, ARunOfCopiesFindsEveryExistingNameWhateverItsCase) {
+    TempDrives td;
+    td.write_file("c/SRC.TXT", "new");
+    td.make_dir("d/dest");
+    Platform& p = td.platform();
+    const Step steps[] = {
+        {"a new name", nullptr, "D:\\dest\\one.txt", false, {"one.txt"}},
+        {"the copy's own new name, in another case", nullptr, "D:\\dest\\ONE.TXT", true, {"one.txt"}},
+        {"a second new name", nullptr, "D:\\dest\\Two.Txt", false, {"one.txt", "Two.Txt"}},
+        {"a name another program made",
+         [](TempDrives& t, Platform&) { as_another_program([&] { t.write_file("d/dest/three.txt", "theirs"); }); },
+         "D:\\dest\\THREE.TXT", true, {"one.txt", "Two.Txt", "three.txt"}},
+        {"a name another program removed",
+         [](TempDrives& t, Platform&) { as_another_program([&] { std::filesystem::remove(t.host("d/dest/one.txt")); }); },
+         "D:\\dest\\ONE.TXT", false, {"ONE.TXT", "Two.Txt", "three.txt"}},
+        {"a name the platform renamed",
+         [](TempDrives&, Platform& pl) { ASSERT_EQ(pl.rename_file("D:\\dest\\TWO.TXT", "D:\\dest\\four.txt"), 0); },
+         "D:\\dest\\FOUR.TXT", true, {"ONE.TXT", "four.txt", "three.txt"}},
+        {"a name the platform deleted",
+         [](TempDrives&, Platform& pl) { ASSERT_EQ(pl.delete_file("D:\\dest\\THREE.TXT"), 0); },
+         "D:\\dest\\Three.txt", false, {"ONE.TXT", "four.txt", "Three.txt"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.before) s.before(td, p);
+        bool asked = false;
+        CopyCallbacks callbacks;
+        callbacks.replace_existing = [&] {
+            asked = true;
+            return true;
+        };
+        CopyFailure failure;
+        ASSERT_EQ(p.copy_file("C:\\SRC.TXT", s.target, callbacks, failure), 0);
+        EXPECT_EQ(asked, s.asked);
+        EXPECT_EQ(names_in(td.host("d/dest")), s.dest_after);
+        for (const std::string& name : s.dest_after)  // the copy went to the one name it found
+            if (ascii_iequal(name, std::string(s.target).substr(8))) EXPECT_EQ(td.read_file("d/dest/" + name), "new");
+    }
+}
+
+TEST(CopyNames, ANameThatAppearsDuringTheCopyIsNeverReplaced) {
+    TempDrives td;
+    td.write_file("c/SRC.TXT", "new");
+    td.make_dir("d/dest");
+    Platform& p = td.platform();
+    CopyCallbacks callbacks;
+    callbacks.progress = [&](uint64_t) {
+        td.write_file("d/dest/late.txt", "theirs");  // made while the copy is under way
+        return true;
+    };
+    CopyFailure failure;
+    EXPECT_NE(p.copy_file("C:\\SRC.TXT", "D:\\dest\\late.txt", callbacks, failure), 0);
+    EXPECT_EQ(failure.step, CopyStep::create_target);
+    EXPECT_EQ(failure.host_error, EEXIST);
+    EXPECT_EQ(td.read_file("d/dest/late.txt"), "theirs");
+    EXPECT_EQ(names_in(td.host("d/dest")), std::set<std::string>{"late.txt"});  // nothing left behind
+}
+
+}  // namespace
+}  // namespace drav
