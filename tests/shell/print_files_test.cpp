@@ -48,6 +48,19 @@ std::string pattern(size_t n) {
     return s;
 }
 
+// A printer that takes every write and keeps what it got.
+struct Printer {
+    std::string out;
+    std::vector<size_t> chunks;  // the size of each write
+    std::function<bool(std::string_view)> write() {
+        return [this](std::string_view b) {
+            chunks.push_back(b.size());
+            out += b;
+            return true;
+        };
+    }
+};
+
 TEST_F(PrintTest, DirectPrintSendsChunksThenAFormFeed) {
     struct Case {
         size_t size;
@@ -63,21 +76,14 @@ TEST_F(PrintTest, DirectPrintSendsChunksThenAFormFeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         drives.write_file("c/F.BIN", pattern(c.size));
-        std::string out;
-        std::vector<size_t> chunks;
+        Printer printer;
         std::vector<uint32_t> totals;
-        DirectPrint r = print_file_direct(
-            state().platform, "F.BIN",
-            [&](std::string_view b) {
-                chunks.push_back(b.size());
-                out += b;
-                return true;
-            },
-            [&](uint32_t total) { totals.push_back(total); });
+        DirectPrint r = print_file_direct(state().platform, "F.BIN", printer.write(),
+                                          [&](uint32_t total) { totals.push_back(total); });
         EXPECT_EQ(r, DirectPrint::Printed);
-        EXPECT_EQ(chunks, c.chunks);
+        EXPECT_EQ(printer.chunks, c.chunks);
         EXPECT_EQ(totals, c.totals);
-        EXPECT_EQ(out, pattern(c.size) + "\f");
+        EXPECT_EQ(printer.out, pattern(c.size) + "\f");
     }
 }
 
@@ -94,13 +100,9 @@ TEST_F(PrintTest, ShortWriteStopsTheFileButSendsTheFormFeed) {
         nullptr);
     EXPECT_EQ(r, DirectPrint::WriteFailed);
     EXPECT_EQ(chunks, (std::vector<size_t>{61440, 1}));
-    chunks.clear();
-    EXPECT_EQ(print_file_direct(state().platform, "NONE.TXT", [&](std::string_view b) {
-                  chunks.push_back(b.size());
-                  return true;
-              }, nullptr),
-              DirectPrint::CannotOpen);
-    EXPECT_TRUE(chunks.empty());
+    Printer printer;
+    EXPECT_EQ(print_file_direct(state().platform, "NONE.TXT", printer.write(), nullptr), DirectPrint::CannotOpen);
+    EXPECT_TRUE(printer.chunks.empty());
 }
 
 TEST_F(PrintTest, ShortMemoryMeansSmallerChunksAndNoneMeansNothingSent) {
@@ -117,28 +119,20 @@ TEST_F(PrintTest, ShortMemoryMeansSmallerChunksAndNoneMeansNothingSent) {
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.memory);
-        std::vector<size_t> asked, chunks;
-        std::string out;
-        DirectPrint r = print_file_direct(
-            state().platform, "F.BIN",
-            [&](std::string_view b) {
-                chunks.push_back(b.size());
-                out += b;
-                return true;
-            },
-            nullptr,
-            [&](size_t size) {
-                asked.push_back(size);
-                return size <= c.memory ? allocate_buffer(size) : nullptr;
-            });
+        std::vector<size_t> asked;
+        Printer printer;
+        DirectPrint r = print_file_direct(state().platform, "F.BIN", printer.write(), nullptr, [&](size_t size) {
+            asked.push_back(size);
+            return size <= c.memory ? allocate_buffer(size) : nullptr;
+        });
         EXPECT_EQ(r, c.result);
-        EXPECT_EQ(chunks, c.chunks);
+        EXPECT_EQ(printer.chunks, c.chunks);
         // Tried from PRINT_CHUNK down, one byte at a time, to the first that fits.
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.front(), PRINT_CHUNK);
         EXPECT_EQ(asked.back(), std::max<size_t>(1, std::min(c.memory, PRINT_CHUNK)));
         EXPECT_EQ(asked.size(), PRINT_CHUNK - asked.back() + 1);
-        if (c.result == DirectPrint::Printed) EXPECT_EQ(out, pattern(100000) + "\f");
+        if (c.result == DirectPrint::Printed) EXPECT_EQ(printer.out, pattern(100000) + "\f");
     }
 }
 
