@@ -334,6 +334,8 @@ TEST_F(CupsSchedulerTest, SubmitPrintsTheBytesAsTheyAreTitledByThePath) {
 TEST_F(CupsSchedulerTest, SubmitRefusalsAreDosCodes) {
     auto spooler = make_host_spooler();
     ASSERT_TRUE(spooler->installed());
+    std::string fifo = (dir / "files/pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     struct Case {
         std::string path;
         int code;
@@ -342,6 +344,8 @@ TEST_F(CupsSchedulerTest, SubmitRefusalsAreDosCodes) {
         {(dir / "no-dir/missing.txt").string(), SPOOL_PATH_NOT_FOUND},
         {file("plain.txt", "x") + "/below", SPOOL_PATH_NOT_FOUND},
         {(dir / "files").string(), SPOOL_ACCESS_DENIED},  // a directory
+        {fifo, SPOOL_ACCESS_DENIED},                      // not waited on
+        {"/dev/zero", SPOOL_ACCESS_DENIED},               // without end
         {(dir / std::string(300, 'n')).string(), SPOOL_NAME_TOO_LONG},
     };
     for (const Case& c : cases) EXPECT_EQ(spooler->submit(c.path), c.code) << c.path;

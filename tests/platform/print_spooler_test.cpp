@@ -68,6 +68,8 @@ TEST_F(HostSpoolerTest, SubmitQueueRemoveAndCancel) {
     auto spooler = make_cups_client_spooler();
     EXPECT_EQ(spooler->submit(file), SPOOL_OK);
     EXPECT_EQ(spooler->submit(dir + "/missing.txt"), SPOOL_FILE_NOT_FOUND);
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0644), 0);
+    EXPECT_EQ(spooler->submit(dir + "/pipe"), SPOOL_ACCESS_DENIED);  // not waited on, not sent
     // Jobs of this run by their file's path, others by their job id.
     EXPECT_EQ(spooler->queue(), (std::vector<std::string>{file, "office-13"}));
     EXPECT_EQ(spooler->remove(file), SPOOL_OK);

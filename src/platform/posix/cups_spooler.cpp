@@ -10,7 +10,6 @@
 // them (killed, terminal gone) start again by themselves soon after.
 #include <cups/cups.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,13 +73,8 @@ public:
     }
 
     int submit(const std::string& path) override {
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return spool_error_of_errno(errno, path);
-        struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            close(fd);
-            return SPOOL_ACCESS_DENIED;
-        }
+        int fd = -1;
+        if (int code = open_for_spooling(path, fd)) return code;
         int code = destination_.empty() && !installed() ? SPOOL_BUSY : send(fd, path);
         close(fd);
         return code;

@@ -74,7 +74,9 @@ public:
     }
 
     int submit(const std::string& path) override {
-        if (access(path.c_str(), R_OK) != 0) return spool_error_of_errno(errno, path);
+        int fd = -1;
+        if (int code = open_for_spooling(path, fd)) return code;
+        close(fd);
         std::string out;
         if (run_client({"lp", "-o", "raw", "-t", path, "--", path}, out) != 0) return SPOOL_ACCESS_DENIED;
         // "request id is DEST-12 (1 file(s))"
@@ -144,6 +146,19 @@ int spool_error_of_errno(int err, const std::string& path) {
     case ENAMETOOLONG: return SPOOL_NAME_TOO_LONG;
     default: return SPOOL_ACCESS_DENIED;
     }
+}
+
+int open_for_spooling(const std::string& path, int& fd) {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return spool_error_of_errno(errno, path);
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return SPOOL_OK;
+    }
+    close(fd);
+    fd = -1;
+    return SPOOL_ACCESS_DENIED;
 }
 
 std::unique_ptr<PrintSpooler> make_cups_client_spooler() { return std::make_unique<CupsClientSpooler>(); }
