@@ -84,7 +84,7 @@ MenuResult extract_all_command(AppState& app) {
 MenuResult create_archive_command(AppState& app, ArchiveKind kind) {
     const ArchiveFormat* format = archive_format(kind);
     if (!format || app.panel.archive_kind != KIND_DIRECTORY || !app.tui) return MenuResult::StayOpen;
-    if (input_prompt(*app.tui, format->create_prompt, app.new_archive_name, ARCHIVE_NAME_LENGTH) != PromptResult::Enter)
+    if (input_host_prompt(*app.tui, format->create_prompt, app.new_archive_name, ARCHIVE_NAME_LENGTH) != PromptResult::Enter)
         return MenuResult::StayOpen;
     std::string name = app.new_archive_name;
     if (normalize_path(app, name) != 0) {
@@ -230,7 +230,7 @@ MenuResult run_selected_program(AppState& app) {
     if (!app.tui || !e || is_directory(*e) || app.panel.archive_kind != KIND_DIRECTORY) return MenuResult::StayOpen;
     if (!e->executable && !pattern_list_match(e->name, program_patterns())) return MenuResult::StayOpen;
     std::string parameters;
-    if (input_prompt(*app.tui, "parameters ?", parameters, PARAMETERS_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
+    if (input_host_prompt(*app.tui, "parameters ?", parameters, PARAMETERS_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
     std::string name = e->name;
     run_program(app, name.find('/') == std::string::npos ? "./" + name : name, " " + parameters, false,
                 app.config.option(OPT_SWAP_ENABLED));
@@ -241,7 +241,7 @@ MenuResult run_selected_program(AppState& app) {
 MenuResult run_command_line(AppState& app) {
     if (!app.tui) return MenuResult::StayOpen;
     std::string& line = app.external.command_line;
-    if (input_prompt(*app.tui, "command line", line, COMMAND_LINE_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
+    if (input_host_prompt(*app.tui, "command line", line, COMMAND_LINE_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
     run_program(app, app.platform.command_interpreter(), line.empty() ? "" : "/c " + line, true,
                 app.config.option(OPT_SWAP_ENABLED));
     app.flags.reload_pending = true;

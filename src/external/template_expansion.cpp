@@ -211,7 +211,7 @@ TemplateEnvironment shell_template_environment(AppState& app) {
     env.ask_password = [t](const std::string& prompt, std::string& password) {
         if (!t) return false;
         password.clear();
-        return input_prompt(*t, prompt, password, PASSWORD_LENGTH, true) == PromptResult::Enter;
+        return input_host_prompt(*t, prompt, password, PASSWORD_LENGTH, true) == PromptResult::Enter;
     };
     return env;
 }

@@ -30,7 +30,7 @@ void tell(AppState& app, const std::string& text) {
 
 PromptResult ask_text(AppState& app, const std::string& title, std::string& buffer, int length) {
     if (!app.tui) return PromptResult::Esc;
-    return input_prompt(*app.tui, title, buffer, length);
+    return input_host_prompt(*app.tui, title, buffer, length);
 }
 
 void status_message(AppState& app, const std::string& text) {

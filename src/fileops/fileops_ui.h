@@ -19,7 +19,8 @@ bool ask_verify(AppState& app, const std::string& text);
 bool ask_always(AppState& app, const std::string& text);
 // Untitled box that waits for a key ("Press Any Key").
 void tell(AppState& app, const std::string& text);
-// Enter leaves the edited text in buffer; anything else: cancelled.
+// Enter leaves the edited text in buffer (host text, UTF-8); anything else:
+// cancelled.
 PromptResult ask_text(AppState& app, const std::string& title, std::string& buffer, int length);
 void status_message(AppState& app, const std::string& text);
 // Esc typed or Ctrl+Break given since the last look: sets abort_requested

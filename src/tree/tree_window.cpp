@@ -162,9 +162,14 @@ void describe_selected(AppState& app) {
     Platform& p = app.platform;
     std::string path = tree_full_path(tree, s);
     std::string text = get_description(p, path);
-    std::string shown = path.size() > 50 ? "..." + path.substr(path.size() - 47) : path;
-    std::string prompt = "Describe \"" + utf8_to_cp437(shown, UNSHOWN_CHARACTER) + "\" :";
-    if (input_prompt(*app.tui, prompt, text, DESCRIBE_LENGTH) == PromptResult::Enter) set_description(p, path, text);
+    std::string shown = path;
+    if (path.size() > 50) {
+        size_t from = path.size() - 47;
+        while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;  // whole characters
+        shown = "..." + path.substr(from);
+    }
+    std::string prompt = "Describe \"" + shown + "\" :";
+    if (input_host_prompt(*app.tui, prompt, text, DESCRIBE_LENGTH) == PromptResult::Enter) set_description(p, path, text);
 }
 
 // ---- the menu actions --------------------------------------------------------------

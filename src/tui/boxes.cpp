@@ -79,7 +79,7 @@ bool open_box(Tui& t, int left, int top, int right, int bottom, std::string_view
     }
     set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
     draw_frame(t, single_frame);
-    if (!title.empty()) draw_title(t, title, single_frame, title_column);
+    if (!title.empty()) draw_title(t, message_cells(title), single_frame, title_column);
     set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
     clear_window(t);
     return true;
@@ -187,6 +187,16 @@ PromptResult input_prompt(Tui& t, std::string_view title, std::string& buffer, i
     if (result == PromptResult::Enter) buffer = edited;
     swap_cursor_shape(t, CURSOR_HIDDEN);
     close_box(t, w, opened);
+    return result;
+}
+
+PromptResult input_host_prompt(Tui& t, std::string_view title, std::string& buffer, int length, bool masked) {
+    std::string cells = utf8_to_cp437(buffer, UNSHOWN);
+    std::string edited = cells;
+    PromptResult result = input_prompt(t, title, edited, length, masked);
+    // Text the user left as it was keeps its bytes, even those the screen
+    // could only show as a replacement.
+    if (result == PromptResult::Enter && edited != cells) buffer = cp437_to_utf8(edited);
     return result;
 }
 

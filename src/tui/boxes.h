@@ -31,6 +31,11 @@ bool yes_no_menu(Tui& t, int column, int row, bool default_yes, const MenuFallba
 // the new text in buffer, Esc leaves it unchanged. A masked prompt (a
 // password) shows a star for each character typed.
 PromptResult input_prompt(Tui& t, std::string_view title, std::string& buffer, int length, bool masked = false);
+// input_prompt for host text (names, paths, descriptions, command lines):
+// buffer holds UTF-8, is edited as screen characters and comes back as
+// UTF-8, so a typed "é" names the file the host shows as "é". Text left
+// unchanged keeps its bytes, also those the screen cannot show.
+PromptResult input_host_prompt(Tui& t, std::string_view title, std::string& buffer, int length, bool masked = false);
 // true with the chosen drive letter ('A'...) stored; false when nothing was
 // chosen.
 bool select_drive(Tui& t, char& letter, const MenuFallback& fallback = nullptr);

@@ -6,6 +6,7 @@
 #include "fileops/copy.h"
 #include "fileops/delete.h"
 #include "fileops/file_commands.h"
+#include "fileops/make_directory.h"
 #include "fileops/rename.h"
 #include "fileops/volume_label.h"
 #include "fileops_fixture.h"
@@ -235,6 +236,38 @@ TEST_F(FileopsTest, RenameKeepsTheDescriptionAndNeverReplaces) {
     EXPECT_EQ(errors[0], "Unable to rename OTHER.TXT");
     EXPECT_EQ(drives.read_file("c/TAKEN.TXT"), "t");
     EXPECT_EQ(drives.read_file("c/OTHER.TXT"), "other");
+}
+
+// Typed characters are screen (code page 437) characters; the host names
+// and descriptions they end up in are UTF-8, as the panel shows them.
+TEST_F(FileopsTest, TypedAccentsGiveUtf8NamesAndNamesShowInPromptTitles) {
+    drives.write_file("c/caf\xC3\xA9.txt", "c");               // café.txt
+    drives.write_file("c/bad\xFFname.txt", "b");                // not UTF-8
+    begin();
+    Platform& p = state().platform;
+
+    type("\b\b\b\b\x82");  // "é" at the end of "caf" + "é": "café" + "é"
+    EXPECT_EQ(rename_entry(state(), "caf\xC3\xA9.txt"), 1);
+    EXPECT_TRUE(shown("rename caf\x82.txt to ?")) << "the title shows the name as the panel does";
+    EXPECT_TRUE(drives.exists("c/caf\xC3\xA9\xC3\xA9")) << "typed é is stored as UTF-8";
+
+    type("\x9A" "ber");  // "Über"
+    std::optional<std::string> made = make_directory(state(), "C:\\");
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(drives.exists("c/\xC3\x9C" "ber"));
+
+    type("na\x8Fve \x84");  // "naÅve ä"
+    describe_file_entry(state(), "caf\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(get_description(p, "C:\\caf\xC3\xA9\xC3\xA9"), "na\xC3\x85ve \xC3\xA4");
+    type("");  // the description is offered as the screen shows it and kept as it was
+    describe_file_entry(state(), "caf\xC3\xA9\xC3\xA9");
+    EXPECT_TRUE(shown("na\x8Fve \x84"));  // screen cells
+    EXPECT_EQ(get_description(p, "C:\\caf\xC3\xA9\xC3\xA9"), "na\xC3\x85ve \xC3\xA4");
+
+    type("");  // a name the screen cannot show whole, left as it is: nothing to rename
+    rename_entry(state(), "bad\xFFname.txt");
+    EXPECT_EQ(drives.read_file("c/bad\xFFname.txt"), "b");
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(FileopsTest, AttributeSettingsPersistAndLeaveOtherBitsAlone) {
