@@ -415,6 +415,32 @@ TEST_F(CupsSchedulerTest, ListedJobsAreHeldUntilReleased) {
     EXPECT_EQ(job_states()[kept], IPP_JSTATE_HELD);
 }
 
+// A program killed while it holds the queue leaves it held only as long as
+// its watchman takes to notice.
+TEST_F(CupsSchedulerTest, JobsHeldByAProgramThatDiesAreReleased) {
+    setenv("LPDEST", "paused", 1);
+    std::string a = file("a.txt", "a");
+    {
+        auto spooler = make_host_spooler();
+        ASSERT_TRUE(spooler->installed());
+        ASSERT_EQ(spooler->submit(a), SPOOL_OK);
+    }
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto spooler = make_host_spooler();
+        spooler->queue();
+        kill(getpid(), SIGKILL);  // no release, no destructors
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ipp_jstate_t state = IPP_JSTATE_HELD;
+    for (int tries = 0; tries < 250 && (state = job_states()[a]) == IPP_JSTATE_HELD; ++tries)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(state, IPP_JSTATE_PENDING);
+}
+
 // A job's owner may hold it under the scheduler's usual policy: no
 // administrator needed.
 TEST_F(CupsSchedulerTest, AnOrdinaryUserHoldsAndReleasesOwnJobs) {

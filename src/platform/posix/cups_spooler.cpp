@@ -4,12 +4,15 @@
 // Holding the queue: a job's owner may hold and release it (Hold-Job and
 // Release-Job), but stopping a printer needs an administrator. So queue()
 // holds each of the user's jobs that is still waiting, and release() lets
-// exactly those go again. A job already printing goes on printing. Each hold
+// exactly those go again. A job already printing goes on printing.
+// Should the program end without releasing them (killed, terminal gone), a
+// watchman process it leaves behind releases them at once; and each hold
 // carries a time of day a little ahead (job-hold-until), renewed by
-// keep_held(), so that jobs held by a program that ends without releasing
-// them (killed, terminal gone) start again by themselves soon after.
+// keep_held(), after which the scheduler lets the job go by itself.
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +99,7 @@ public:
         cupsFreeJobs(count, list);
         hold_until_ = time(nullptr) + HOLD_SECONDS;
         std::erase_if(held_, [&](int id) { return !hold(id); });
+        if (!held_.empty()) start_watchman();
         return names;
     }
 
@@ -108,6 +112,7 @@ public:
     void release() override {
         for (int id : held_) job_request(IPP_OP_RELEASE_JOB, id);
         held_.clear();
+        stop_watchman();
     }
 
     int remove(const std::string& name) override {
@@ -132,6 +137,7 @@ public:
         cupsFreeJobs(count, list);
         jobs_.clear();
         held_.clear();
+        stop_watchman();
         return code;
     }
 
@@ -185,10 +191,51 @@ private:
         return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
     }
 
+    // A child process, in a session of its own (a hang-up of the terminal
+    // does not reach it), that waits on a pipe: when the pipe closes without
+    // a word, this program has ended holding the jobs, and it releases them.
+    void start_watchman() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        pid_t pid = fork();
+        if (pid < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        if (pid == 0) {
+            setsid();
+            for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+            close(fds[1]);
+            char word;
+            ssize_t n;
+            while ((n = read(fds[0], &word, 1)) < 0 && errno == EINTR) {}
+            if (n == 0) {
+                cupsSetServer(nullptr);  // a connection of its own
+                for (int id : held_) job_request(IPP_OP_RELEASE_JOB, id);
+            }
+            _exit(0);
+        }
+        close(fds[0]);
+        watchman_pipe_ = fds[1];
+        watchman_ = pid;
+    }
+
+    void stop_watchman() {
+        if (watchman_ <= 0) return;
+        ssize_t ignored = write(watchman_pipe_, "x", 1);
+        (void)ignored;
+        close(watchman_pipe_);
+        while (waitpid(watchman_, nullptr, 0) < 0 && errno == EINTR) {}
+        watchman_ = -1;
+    }
+
     std::string destination_;  // the default destination, as installed() found it
     std::vector<Job> jobs_;    // as queue() listed them, less those removed
     std::vector<int> held_;    // the jobs queue() held
     time_t hold_until_ = 0;
+    pid_t watchman_ = -1;
+    int watchman_pipe_ = -1;
 };
 
 }  // namespace
