@@ -613,6 +613,26 @@ TEST_F(DravTmux, AltCCopiesAMarkedSetAskingBeforeOverwriting) {
     })) << pane();
     EXPECT_EQ(std::filesystem::file_size(root + "/c/A.TXT"), 100u);
 }
+// A file size limit on the process: the write past it fails, and the copy
+// says the disk is full, removes what it wrote, and DRAV goes on.
+TEST_F(DravTmux, ACopyPastTheFileSizeLimitIsAFullDisk) {
+    write("c/ZZ.BIN", std::string(200000, 'z'));
+    start("", "ulimit -f 64");  // 64 KiB
+    send("Z");
+    send("M-c");
+    ASSERT_TRUE(wait_text("Copy File To ?")) << pane();
+    send("Down");
+    ASSERT_TRUE(wait_row(2, "  Directory: C:\\SUB")) << pane();
+    send("Enter");
+    ASSERT_TRUE(wait_text("Unable to copy: Disk full?")) << pane();
+    EXPECT_FALSE(std::filesystem::exists(root + "/c/SUB/ZZ.BIN"));
+    for (const auto& e : std::filesystem::directory_iterator(root + "/c/SUB"))
+        EXPECT_NE(e.path().filename().string().rfind(".drav-copy-", 0), 0u) << e.path();
+    send("Enter");
+    ASSERT_TRUE(wait_text("space for menu")) << pane();
+    EXPECT_EQ(pane().find("AFTER-"), std::string::npos) << pane();
+}
+
 namespace {
 
 TEST_F(DravTmux, AltFFindsAMemberInsideAZipAndResumes) {

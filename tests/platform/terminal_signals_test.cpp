@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include "platform/posix/terminal_console.h"
@@ -84,7 +85,7 @@ TEST(TerminalSignals, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
     };
     const Case cases[] = {
         {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},   {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},
-        {SIGALRM, "SIGALRM"}, {SIGXFSZ, "SIGXFSZ"}, {SIGXCPU, "SIGXCPU"}, {SIGVTALRM, "SIGVTALRM"},
+        {SIGALRM, "SIGALRM"}, {SIGXCPU, "SIGXCPU"}, {SIGVTALRM, "SIGVTALRM"},
         {SIGPROF, "SIGPROF"}, {SIGQUIT, "SIGQUIT"}, {SIGSYS, "SIGSYS"},   {SIGRTMIN, "SIGRTMIN"},
         {SIGRTMAX, "SIGRTMAX"},
     };
@@ -110,14 +111,17 @@ TEST(TerminalSignals, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
     }
 }
 
-// A write to a closed pipe fails with EPIPE; the signal ends nothing.
-TEST(TerminalSignals, SigpipeIsIgnored) {
-    Pty pty;
-    ASSERT_GE(pty.slave, 0);
-    std::string written;
-    int status = run_console_and_signal(pty, SIGPIPE, written);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+// A write to a closed pipe fails with EPIPE, a write past the file size
+// limit with EFBIG (a copy reports a full disk); the signals end nothing.
+TEST(TerminalSignals, SigpipeAndSigxfszAreIgnored) {
+    for (int sig : {SIGPIPE, SIGXFSZ}) {
+        Pty pty;
+        ASSERT_GE(pty.slave, 0);
+        std::string written;
+        int status = run_console_and_signal(pty, sig, written);
+        ASSERT_TRUE(WIFEXITED(status)) << strsignal(sig) << " status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << strsignal(sig);
+    }
 }
 
 }  // namespace

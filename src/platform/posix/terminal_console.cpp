@@ -90,12 +90,14 @@ extern "C" void on_resize_signal(int) {
 
 extern "C" void restore_at_exit() { emergency_restore(); }
 
-// Every signal whose default action ends the process (SIGINT is Ctrl+Break,
-// SIGPIPE is ignored: a write to a closed pipe fails with EPIPE instead).
+// Every signal whose default action ends the process (SIGINT is Ctrl+Break;
+// SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe fails with EPIPE
+// instead, a write past the file size limit with EFBIG, which a copy reports
+// as a full disk).
 // The real-time signals end it too; they are added in for_each_fatal_signal.
 constexpr int fatal_signals[] = {
     SIGTERM, SIGHUP,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
-    SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+    SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -292,6 +294,7 @@ bool TerminalConsole::start() {
         set_handler(SIGINT, on_break_signal);
         set_handler(SIGWINCH, on_resize_signal);
         std::signal(SIGPIPE, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_IGN);
     }
     write_raw(meta_escape_on_sequence);
     check_size();
@@ -312,6 +315,7 @@ TerminalConsole::~TerminalConsole() {
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGWINCH, SIG_DFL);
         std::signal(SIGPIPE, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_DFL);
     }
     if (signal_state.wake_read >= 0) {
         ::close(signal_state.wake_read);
