@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.block = block;
     static const char* const names[] = {"A.ZIP", "b.lzh", "C.ARC", "d.pak", "E.ARJ", "F.EXE", "README", "x.y.z"};
     std::vector<drav::DirEntry> entries;
+    drav::TextArena arena;
     for (const char* name : names) {
         drav::archive_kind_by_aliases(store.block, name);
         drav::DirEntry e;
-        e.name = name;
-        e.extension = drav::name_extension(name);
+        drav::set_entry_texts(e, arena, name);
         e.size = std::strlen(name);
         drav::type_attribute(store.block, "*.TXT *.DOC ", e);
         entries.push_back(e);

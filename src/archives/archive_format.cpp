@@ -175,7 +175,7 @@ std::string archiver_template(const ConfigBlock& config, ArchiveKind kind, Archi
     return f ? field_text(config.archivers[f->config_record].slots[slot]) : std::string();
 }
 
-ArchiveKind archive_kind_by_aliases(const ConfigBlock& config, const std::string& name) {
+ArchiveKind archive_kind_by_aliases(const ConfigBlock& config, std::string_view name) {
     for (const ArchiveFormat& f : formats)
         if (pattern_list_match(name, config.aliases(f.kind))) return f.kind;
     return KIND_DIRECTORY;

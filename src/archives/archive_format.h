@@ -85,6 +85,6 @@ std::string archiver_template(const ConfigBlock& config, ArchiveKind kind, Archi
 
 // The first kind whose alias list names the file, tried in ArchiveKind order
 // (the order of Enter, the colours and find); KIND_DIRECTORY when none does.
-ArchiveKind archive_kind_by_aliases(const ConfigBlock& config, const std::string& name);
+ArchiveKind archive_kind_by_aliases(const ConfigBlock& config, std::string_view name);
 
 }  // namespace drav

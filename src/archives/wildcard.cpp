@@ -76,13 +76,13 @@ int match(std::string_view name, std::string_view pattern) {
 
 }  // namespace
 
-int wildcard_match(const std::string& name, const std::string& pattern) { return match(name, pattern); }
+int wildcard_match(std::string_view name, std::string_view pattern) { return match(name, pattern); }
 
-bool member_matches(const std::string& name, const std::string& pattern) {
+bool member_matches(std::string_view name, std::string_view pattern) {
     return pattern == "*.*" || match(name, pattern) != 0;
 }
 
-bool pattern_list_match(const std::string& name, const std::string& list) {
+bool pattern_list_match(std::string_view name, std::string_view list) {
     std::string_view pieces(list);
     size_t start = 0;
     while (start < pieces.size()) {

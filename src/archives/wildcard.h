@@ -4,21 +4,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace drav {
 
 // 1 when name matches pattern ("?" any character, "#" a digit, "*" the rest
 // of the current name part), else 0.
-int wildcard_match(const std::string& name, const std::string& pattern);
+int wildcard_match(std::string_view name, std::string_view pattern);
 
 // The pattern rule of the readers that apply their pattern: "*.*" is every
 // member, as in a DOS directory search (also names without a dot); any other
 // pattern is matched by wildcard_match.
-bool member_matches(const std::string& name, const std::string& pattern);
+bool member_matches(std::string_view name, std::string_view pattern);
 
 // true when name matches at least one pattern of list (patterns separated by
 // blanks or semicolons).
-bool pattern_list_match(const std::string& name, const std::string& list);
+bool pattern_list_match(std::string_view name, std::string_view list);
 
 // Where the archive data begin in a self-extracting program file: 0 for an
 // ordinary archive, -1 when the file cannot be opened.

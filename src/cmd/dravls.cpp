@@ -17,6 +17,7 @@
 #include "find/find_walk.h"
 #include "listing/display_text.h"
 #include "listing/listing.h"
+#include "listing/listing_line.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_platform.h"
@@ -140,9 +141,11 @@ int list_path(Lister& lister, const std::string& path, ArchiveKind forced, Outpu
 
     p.current_directory(0, panel.panel_directory);
     out.line(plain_text(location_line(panel)), SCREEN_WIDTH);
-    for (const ListingLine& line : panel.lines) {
-        out.buffer += ' ';  // the mark column
-        out.line(line, SCREEN_WIDTH - 2);
+    std::string row;
+    for (const DirEntry& entry : panel.entries) {
+        row.assign(1, ' ');  // the mark column
+        append_listing_line(row, entry, panel.lower_case_names, panel.country);
+        out.line(row, SCREEN_WIDTH - 1);
     }
     std::string bottom = plain_text(bottom_line(panel, free_bytes(p, 0)));
     bottom.resize(STATUS_CORNER_COLUMN - 1, ' ');

@@ -70,9 +70,9 @@ MenuResult extract_all_command(AppState& app) {
     } else {
         DirEntry* e = selected_entry(app);
         if (!e || is_directory(*e)) return MenuResult::Done;
-        kind = kind_for_extract(app.config, e->name);
+        kind = kind_for_extract(app.config, std::string(e->name()));
         if (kind == KIND_DIRECTORY) return MenuResult::Done;
-        archive = full_name(app, e->name);
+        archive = full_name(app, std::string(e->name()));
     }
     std::optional<std::string> target = tree_window(app, panel.panel_directory, "extract archive files to?");
     if (!target) return MenuResult::StayOpen;
@@ -101,7 +101,10 @@ MenuResult create_archive_command(AppState& app, ArchiveKind kind) {
         return MenuResult::Done;
     }
     DirEntry* e = selected_entry(app);
-    if (e) add_to_archive(app, kind, is_directory(*e) ? whole_directory_name(kind, e->name) : e->name);
+    if (e) {
+        std::string name(e->name());
+        add_to_archive(app, kind, is_directory(*e) ? whole_directory_name(kind, name) : name);
+    }
     app.flags.reload_pending = true;
     return MenuResult::Done;
 }
@@ -228,10 +231,10 @@ MenuResult edit_user_commands_menu(AppState& app) {
 MenuResult run_selected_program(AppState& app) {
     DirEntry* e = selected_entry(app);
     if (!app.tui || !e || is_directory(*e) || app.panel.archive_kind != KIND_DIRECTORY) return MenuResult::StayOpen;
-    if (!e->executable && !pattern_list_match(e->name, program_patterns())) return MenuResult::StayOpen;
+    if (!e->executable && !pattern_list_match(e->name(), program_patterns())) return MenuResult::StayOpen;
     std::string parameters;
     if (input_host_prompt(*app.tui, "parameters ?", parameters, PARAMETERS_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
-    std::string name = e->name;
+    std::string name(e->name());
     run_program(app, name.find('/') == std::string::npos ? "./" + name : name, " " + parameters, false,
                 app.config.option(OPT_SWAP_ENABLED));
     app.flags.reload_pending = true;

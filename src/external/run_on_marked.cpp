@@ -136,7 +136,7 @@ void per_entry_path(AppState& app, const EntryOperation& op, int& s, int& t) {
         e.marked = 0;
         std::string name = entry_command_name(panel, e);
         if (op.run && op.run(app, name) != 0) {
-            if (i < static_cast<int>(panel.lines.size())) panel.lines[i].assign(panel.lines[i].size(), ' ');
+            e.blank_line = true;
             draw_panel(app);
             if (i < s && s > 0) {
                 --s;
@@ -151,8 +151,8 @@ void per_entry_path(AppState& app, const EntryOperation& op, int& s, int& t) {
 }  // namespace
 
 std::string entry_command_name(const PanelState& panel, const DirEntry& entry) {
-    if (panel.archive_kind == KIND_DIRECTORY || entry.stored_name.empty()) return entry.name;
-    std::string name = entry.stored_name;
+    if (panel.archive_kind == KIND_DIRECTORY || entry.stored_name().empty()) return std::string(entry.name());
+    std::string name(entry.stored_name());
     for (char& c : name)
         if (c == '\\' || static_cast<unsigned char>(c) == 0xFF) c = '/';
     return name;

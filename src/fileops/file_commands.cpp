@@ -53,7 +53,7 @@ MenuResult make_directory_command(AppState& app) {
 MenuResult rename_command(AppState& app) {
     DirEntry* e = selected_entry(app);
     if (app.panel.archive_kind != KIND_DIRECTORY || !e || is_directory(*e)) return MenuResult::StayOpen;
-    return rename_entry(app, e->name) ? MenuResult::Done : MenuResult::StayOpen;
+    return rename_entry(app, std::string(e->name())) ? MenuResult::Done : MenuResult::StayOpen;
 }
 
 MenuResult volume_label_command(AppState& app) {
@@ -79,7 +79,7 @@ MenuResult delete_command(AppState& app) {
     }
     DirEntry* e = selected_entry(app);
     if (!e) return MenuResult::Done;
-    std::string name = e->name;
+    std::string name(e->name());
     if (panel.archive_kind == KIND_DIRECTORY && is_directory(*e)) {
         if (name.size() >= 2 && name[1] == '.') {
             report_error(app, "can't delete this directory");
@@ -102,7 +102,7 @@ MenuResult copy_command(AppState& app) {
     DirEntry* e = selected_entry(app);
     int marked = count_marked(panel);
     if (panel.archive_kind == KIND_DIRECTORY && e && is_directory(*e)) {
-        std::string source = e->name;
+        std::string source(e->name());
         std::optional<std::string> picked = tree_window(app, app.copy_target, "xcopy files to?");
         if (!picked) {
             app.flags.reload_pending = true;
@@ -164,7 +164,7 @@ MenuResult attributes_command(AppState& app) {
         run_on_marked(app, {EntryOperationKind::other, KIND_DIRECTORY, apply_attributes}, "attributing files");
         if (app.tui) app.tui->menu_background_stale = true;
     } else if (DirEntry* e = selected_entry(app)) {
-        apply_attributes(app, e->name);
+        apply_attributes(app, std::string(e->name()));
     }
     app.flags.reload_pending = true;
     return MenuResult::Done;

@@ -30,6 +30,11 @@ void append_02u(std::string& out, unsigned v) {
 std::string format_date_time(const CountryInfo& c, uint16_t time, uint16_t date) {
     std::string text;
     text.reserve(16);
+    append_date_time(text, c, time, date);
+    return text;
+}
+
+void append_date_time(std::string& text, const CountryInfo& c, uint16_t time, uint16_t date) {
     // The year in two digits, as the clock shows it (1980-2107 packed as 0-127).
     unsigned month = (date / 32u) % 16u, day = date % 32u, y = (date / 512u) % 128u;
     unsigned yy = (1980u + y) % 100u;
@@ -66,7 +71,6 @@ std::string format_date_time(const CountryInfo& c, uint16_t time, uint16_t date)
         append_02u(text, minute);
         text += hour < 12 ? 'a' : 'p';
     }
-    return text;
 }
 
 std::string format_attributes(uint8_t a) {
@@ -127,8 +131,27 @@ std::string short_figure(uint64_t value) {
 }
 
 std::string format_size(uint64_t size) {
+    std::string text;
+    append_size(text, size);
+    return text;
+}
+
+void append_size(std::string& out, uint64_t size) {
+    if (size <= 99999999) {
+        // All its digits, right-aligned in 8 columns.
+        char digits[8];
+        int at = 8;
+        do {
+            digits[--at] = static_cast<char>('0' + size % 10);
+            size /= 10;
+        } while (size != 0);
+        out.append(at, ' ');
+        out.append(digits + at, 8 - at);
+        return;
+    }
     std::string digits = fit_figure(size, 8);
-    return digits.size() < 8 ? std::string(8 - digits.size(), ' ') + digits : digits;
+    if (digits.size() < 8) out.append(8 - digits.size(), ' ');
+    out += digits;
 }
 
 CountryInfo country_or_defaults(Platform& p) {

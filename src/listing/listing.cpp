@@ -39,9 +39,15 @@ struct Load {
     }
 };
 
-// Reads the entries of the current kind into entries; on a reader failure
-// falls back to the directory (retry).
-Pass read_entries(Load& load, std::vector<DirEntry>& entries) {
+// The records of a listing being read, before they replace the panel's.
+struct NewListing {
+    std::vector<DirEntry> entries;
+    TextArena text;
+};
+
+// Reads the entries of the current kind into the new listing; on a reader
+// failure falls back to the directory (retry).
+Pass read_entries(Load& load, NewListing& listing) {
     PanelState& panel = load.panel;
     Platform& p = load.source.platform;
     ReaderStatus& readers = load.source.readers;
@@ -49,7 +55,8 @@ Pass read_entries(Load& load, std::vector<DirEntry>& entries) {
     if (!format) panel.archive_kind = KIND_DIRECTORY;  // no such kind: the directory
     ArchiveKind kind = panel.archive_kind;
     load.feedback.status(format ? format->searching : "Loading Directory");
-    entries.clear();
+    listing.entries.clear();
+    listing.text.clear();
 
     if (kind != KIND_DIRECTORY) {
         DosFindRecord found;
@@ -76,34 +83,32 @@ Pass read_entries(Load& load, std::vector<DirEntry>& entries) {
         if (kind == KIND_DIRECTORY && is_dot_entry(m.name)) saw_dot = true;
 
         DirEntry e;
-        e.name = m.name;
-        e.extension = name_extension(m.name);
         e.attributes = m.attribute;
         e.size = m.size;
         e.time = m.time;
         e.date = m.date;
-        e.stored_name = m.stored_name;
         e.executable = kind == KIND_DIRECTORY && block.dos.executable;
         if (format && format->encrypted_mark) e.encrypted = m.encrypted & 1;
+        std::string_view description;
         if (kind == KIND_DIRECTORY) {
             if (m.name == "..")
-                e.description = "parent directory";
+                description = "parent directory";
             else if (m.name == ".")
-                e.description = "current directory";
+                description = "current directory";
             else if (!table.empty())
-                e.description = cut_utf8(std::string(index.find(m.name)), DESCRIPTION_SHOWN);
+                description = cut_utf8_view(index.find(m.name), DESCRIPTION_SHOWN);
         } else if (format->member_comments) {
-            e.description = cut_utf8(m.description, DESCRIPTION_SHOWN);
+            description = cut_utf8_view(m.description, DESCRIPTION_SHOWN);
         }
-        entries.push_back(std::move(e));
+        set_entry_texts(e, listing.text, m.name, description, m.stored_name);
+        listing.entries.push_back(e);
     }
 
     if (kind == KIND_DIRECTORY && !saw_dot) {
         DirEntry root;
-        root.name = ".";
         root.attributes = ATTR_DIRECTORY;
-        root.description = "root directory";
-        entries.push_back(std::move(root));
+        set_entry_texts(root, listing.text, ".", "root directory");
+        listing.entries.push_back(root);
     }
 
     if (format) {
@@ -134,7 +139,7 @@ struct PatternList {
             start = end + 1;
         }
     }
-    bool matches(const std::string& name) const {
+    bool matches(std::string_view name) const {
         for (const std::string& p : patterns)
             if (wildcard_match(name, p)) return true;
         return false;
@@ -171,17 +176,18 @@ struct TypeClassifier {
     uint16_t attribute(const DirEntry& entry) const {
         if (entry.attributes & ATTR_DIRECTORY) return config.colours[COLOUR_DIRECTORY];
         if (entry.executable) return config.colours[COLOUR_PROGRAM];
-        if (!by_extension) return by_patterns(entry.name);
-        size_t dot = entry.name.rfind('.');
-        std::string key = dot == std::string::npos ? std::string("/") : entry.name.substr(dot + 1);
+        const std::string_view name = entry.name();
+        if (!by_extension) return by_patterns(name);
+        size_t dot = name.rfind('.');
+        std::string key(dot == std::string_view::npos ? std::string_view("/") : name.substr(dot + 1));
         auto it = known.find(key);
         if (it != known.end()) return it->second;
-        uint16_t a = by_patterns(entry.name);
+        uint16_t a = by_patterns(name);
         known.emplace(std::move(key), a);
         return a;
     }
 
-    uint16_t by_patterns(const std::string& name) const {
+    uint16_t by_patterns(std::string_view name) const {
         if (programs.matches(name)) return config.colours[COLOUR_PROGRAM];
         for (const PatternList& list : archives)
             if (list.matches(name)) return config.colours[COLOUR_ARCHIVE];
@@ -204,35 +210,32 @@ ListingResult load_listing(const ListingSource& source, PanelState& panel, Listi
         return load.result;
     };
 
-    std::vector<DirEntry> entries;
+    NewListing listing;
     for (;;) {
-        Pass pass = read_entries(load, entries);
+        Pass pass = read_entries(load, listing);
         if (pass == Pass::interrupted) return interrupted();
         if (pass == Pass::done) break;
     }
 
     feedback.status("Sorting Directory");
-    sort_entries(entries, source.config.sort_method);
+    sort_entries(listing.entries, source.config.sort_method);
 
-    const bool lower = source.config.option(OPT_LOWER_CASE_NAMES);
-    const CountryInfo country = country_or_defaults(source.platform);
     const TypeClassifier classifier(source.config, source.extension_patterns);
-    std::vector<ListingLine> lines;
-    lines.reserve(entries.size());
     int files = 0, directories = 0;
-    for (DirEntry& e : entries) {
+    for (DirEntry& e : listing.entries) {
         if (load.key_interrupts()) return interrupted();
         e.display_attribute = classifier.attribute(e);
         if (e.attributes & ATTR_DIRECTORY)
             ++directories;
         else
             ++files;
-        lines.push_back(format_listing_line(e, lower, country));
     }
 
     release_listing(panel);
-    panel.entries = std::move(entries);
-    panel.lines = std::move(lines);
+    panel.entries = std::move(listing.entries);
+    panel.text = std::move(listing.text);
+    panel.lower_case_names = source.config.option(OPT_LOWER_CASE_NAMES);
+    panel.country = country_or_defaults(source.platform);
     panel.file_count = files;
     panel.directory_count = directories;
 
@@ -247,9 +250,8 @@ ListingResult load_listing(const ListingSource& source, PanelState& panel, Listi
 
 void release_listing(PanelState& panel) {
     panel.entries.clear();
-    panel.lines.clear();
     panel.entries.shrink_to_fit();
-    panel.lines.shrink_to_fit();
+    panel.text.clear();
 }
 
 int count_marked(const PanelState& panel) {
@@ -271,10 +273,10 @@ uint64_t total_bytes(const PanelState& panel) {
     return sum;
 }
 
-bool select_by_name(PanelState& panel, const std::string& name) {
+bool select_by_name(PanelState& panel, std::string_view name) {
     ScrollList& list = panel.panel_list;
     for (int i = 0; i <= list.last && i < panel.entry_count(); ++i) {
-        if (panel.entries[i].name != name) continue;
+        if (panel.entries[i].name() != name) continue;
         scroll_list_select(list, i);
         return true;
     }

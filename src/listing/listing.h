@@ -68,6 +68,6 @@ uint64_t total_bytes(const PanelState& panel);
 // Selects the entry of exactly that name (case-sensitive) and scrolls it into
 // view (scroll_list_select): true; false when there is none (selection and
 // scroll left alone).
-bool select_by_name(PanelState& panel, const std::string& name);
+bool select_by_name(PanelState& panel, std::string_view name);
 
 }  // namespace drav

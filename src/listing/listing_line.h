@@ -22,5 +22,12 @@ std::string name_column(const DirEntry& entry, bool lower_case);
 
 // The whole line (without the mark column), code page 437 cells.
 ListingLine format_listing_line(const DirEntry& entry, bool lower_case, const CountryInfo& country);
+// The same, appended to out: no text of its own is made for a line of
+// plain ASCII names.
+void append_listing_line(std::string& out, const DirEntry& entry, bool lower_case, const CountryInfo& country);
+
+// The line of the panel's entry at index, as the listing was loaded (its
+// case and country); blanks for an entry whose row a command blanked.
+ListingLine listing_line(const PanelState& panel, int index);
 
 }  // namespace drav

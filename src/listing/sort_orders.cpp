@@ -12,7 +12,7 @@ namespace {
 int fold(char c) { return static_cast<unsigned char>(ascii_upper(c)); }
 
 // Character order with a-z folded to A-Z; a prefix comes first.
-int compare_folded(const std::string& a, const std::string& b) {
+int compare_folded(std::string_view a, std::string_view b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         int d = fold(a[i]) - fold(b[i]);
@@ -65,8 +65,8 @@ const Comparator orders[] = {whole_order<tail_none>,          whole_order<tail_n
 
 // Steps 1 and 2 as one number: ".", "..", directories, other entries.
 int rank(const DirEntry& e) {
-    if (e.name == ".") return 0;
-    if (e.name == "..") return 1;
+    if (e.name() == ".") return 0;
+    if (e.name() == "..") return 1;
     return (e.attributes & ATTR_DIRECTORY) ? 2 : 3;
 }
 
@@ -81,21 +81,21 @@ struct LeadingNumber {
     std::string_view digits;
 };
 
-LeadingNumber leading_number(const std::string& name) {
+LeadingNumber leading_number(std::string_view name) {
     LeadingNumber n;
     size_t i = 0;
     if (i < name.size() && (name[i] == '+' || name[i] == '-')) n.negative = name[i++] == '-';
     while (i < name.size() && name[i] == '0') ++i;
     size_t start = i;
     while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
-    n.digits = std::string_view(name).substr(start, i - start);
+    n.digits = name.substr(start, i - start);
     if (n.digits.empty()) n.negative = false;  // -0 is 0
     return n;
 }
 
 }  // namespace
 
-int compare_name_values(const std::string& a, const std::string& b) {
+int compare_name_values(std::string_view a, std::string_view b) {
     LeadingNumber x = leading_number(a), y = leading_number(b);
     if (x.negative != y.negative) return x.negative ? -1 : 1;
     // Same sign: more digits is further from zero, else the digits decide.
@@ -106,10 +106,10 @@ int compare_name_values(const std::string& a, const std::string& b) {
 }
 
 int compare_dot_entries(const DirEntry& a, const DirEntry& b) {
-    if (a.name == ".") return -1;
-    if (b.name == ".") return 1;
-    if (a.name == "..") return -1;
-    if (b.name == "..") return 1;
+    if (a.name() == ".") return -1;
+    if (b.name() == ".") return 1;
+    if (a.name() == "..") return -1;
+    if (b.name() == "..") return 1;
     return 0;
 }
 
@@ -121,12 +121,12 @@ int compare_directories_first(const DirEntry& a, const DirEntry& b) {
 }
 
 int compare_names(const DirEntry& a, const DirEntry& b) {
-    if (int r = compare_name_values(a.name, b.name)) return r;
-    return compare_folded(a.name, b.name);
+    if (int r = compare_name_values(a.name(), b.name())) return r;
+    return compare_folded(a.name(), b.name());
 }
 
 int compare_extensions(const DirEntry& a, const DirEntry& b) {
-    return compare_folded(a.extension, b.extension);
+    return compare_folded(a.extension(), b.extension());
 }
 
 int compare_sizes(const DirEntry& a, const DirEntry& b) {
@@ -144,9 +144,9 @@ Comparator sort_comparator(uint16_t sort_method) {
 }
 
 void sort_entries(std::vector<DirEntry>& entries, uint16_t sort_method) {
-    // Sort positions rather than the records themselves (an entry is several
-    // strings, a position one number), with steps 1 and 2 worked out once per
-    // entry. The order is the comparator's; the sort is not stable.
+    // Sort positions rather than the records themselves, with steps 1 and 2
+    // worked out once per entry. The order is the comparator's; the sort is
+    // not stable.
     Comparator tail = tails[sort_method <= SORT_DATE_LATEST ? sort_method : SORT_NONE];
     struct Key {
         uint32_t rank;
@@ -154,19 +154,33 @@ void sort_entries(std::vector<DirEntry>& entries, uint16_t sort_method) {
     };
     std::vector<Key> keys(entries.size());
     for (uint32_t i = 0; i < keys.size(); ++i) keys[i] = {static_cast<uint32_t>(rank(entries[i])), i};
+    auto by_rank = [](const Key& a, const Key& b) { return a.rank < b.rank; };
     if (tail == tail_none) {
-        // Only the four ranks to order: group them, as any sort may.
-        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.rank < b.rank; });
+        // Only the four ranks to order: group them, as any sort may. A
+        // listing of plain files is already in order.
+        if (std::is_sorted(keys.begin(), keys.end(), by_rank)) return;
+        std::stable_sort(keys.begin(), keys.end(), by_rank);
     } else {
         std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
             if (a.rank != b.rank) return a.rank < b.rank;
             return tail(entries[a.index], entries[b.index]) < 0;
         });
     }
-    std::vector<DirEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const Key& k : keys) sorted.push_back(std::move(entries[k.index]));
-    entries = std::move(sorted);
+    // Moves the records into place one cycle of the permutation at a time:
+    // position i takes the record at keys[i].index.
+    for (uint32_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].index == i) continue;
+        DirEntry held = entries[i];
+        uint32_t at = i;
+        while (keys[at].index != i) {
+            uint32_t from = keys[at].index;
+            entries[at] = entries[from];
+            keys[at].index = at;
+            at = from;
+        }
+        entries[at] = held;
+        keys[at].index = at;
+    }
 }
 
 }  // namespace drav

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "listing/dir_entry.h"
@@ -26,7 +26,7 @@ using Comparator = int (*)(const DirEntry& a, const DirEntry& b);
 // Compares the numbers two names begin with (an optional sign and decimal
 // digits; 0 for a name without one) by value, however many digits they
 // have: negative when a's is smaller, positive when larger, 0 when equal.
-int compare_name_values(const std::string& a, const std::string& b);
+int compare_name_values(std::string_view a, std::string_view b);
 
 int compare_dot_entries(const DirEntry& a, const DirEntry& b);
 int compare_directories_first(const DirEntry& a, const DirEntry& b);

@@ -177,11 +177,14 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
-std::string cut_utf8(std::string_view text, size_t max_chars) {
+std::string cut_utf8(std::string_view text, size_t max_chars) { return std::string(cut_utf8_view(text, max_chars)); }
+
+std::string_view cut_utf8_view(std::string_view text, size_t max_chars) {
+    if (text.size() <= max_chars) return text;  // never more characters than bytes
     size_t pos = 0;
     char32_t c = 0;
     for (size_t chars = 0; pos < text.size() && chars < max_chars; ++chars) decode_utf8(text, pos, c);
-    return std::string(text.substr(0, pos));
+    return text.substr(0, pos);
 }
 
 uint8_t cp437_upper(uint8_t code) {

@@ -48,5 +48,7 @@ bool decode_utf8(std::string_view text, size_t& pos, char32_t& c);
 // in two; a byte that is not valid UTF-8 counts as one character, as it
 // takes one column on the screen.
 std::string cut_utf8(std::string_view text, size_t max_chars);
+// The same, as a view into text.
+std::string_view cut_utf8_view(std::string_view text, size_t max_chars);
 
 }  // namespace drav

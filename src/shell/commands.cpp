@@ -119,7 +119,7 @@ MenuResult wildcard_mark(AppState& app) {
     const std::string pattern = cp437_upper(app.mark_pattern);
     bool any = false;
     for (DirEntry& e : app.panel.entries) {
-        if (is_directory(e) || !wildcard_match(cp437_upper(utf8_to_cp437(e.name, UNSHOWN_CHARACTER)), pattern))
+        if (is_directory(e) || !wildcard_match(cp437_upper(utf8_to_cp437(e.name(), UNSHOWN_CHARACTER)), pattern))
             continue;
         e.marked = 1;
         any = true;
@@ -166,7 +166,7 @@ MenuResult open_as_archive(AppState& app, ArchiveKind kind) {
     std::string path = panel.panel_directory;
     if (path.empty() || path.back() != '\\') path += '\\';
     panel.archive_kind = kind;
-    panel.archive_path = path + e->name;
+    panel.archive_path = path + std::string(e->name());
     panel.archive_size = e->size;
     reset_saved_position(app);
     app.flags.reload_pending = true;

@@ -51,7 +51,7 @@ bool select_clicked(AppState& app, int row) {
         TextState saved = save_text_state(t);
         set_panel_window(t);
         scroll_list_draw_selected(t, l, false);
-        select_by_name(panel, panel.entries[index].name);
+        select_by_name(panel, panel.entries[index].name());
         scroll_list_draw_selected(t, l, true);
         restore_text_state(t, saved);
     }

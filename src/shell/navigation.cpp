@@ -60,7 +60,7 @@ void show_new_place(AppState& app, const std::string& wanted) {
     PanelState& panel = app.panel;
     int found = 0;
     for (int i = 0; i < panel.entry_count(); ++i) {
-        if (panel.entries[i].name == wanted) {
+        if (panel.entries[i].name() == wanted) {
             found = i;
             break;
         }
@@ -166,31 +166,32 @@ KeyCode open_selected(AppState& app) {
     int s = panel.panel_list.selected;
     if (s < 0 || s >= panel.entry_count()) return 0;
     const DirEntry e = panel.entries[s];
+    const std::string name(e.name());  // the listing may be reloaded under it
     if (e.attributes & ATTR_DIRECTORY) {
         // A directory stored in an archive is only a name in the archive's
         // directory: the name must not move the panel about the disk.
         if (panel.archive_kind != KIND_DIRECTORY) return 0;
-        change_directory(app, e.name);
+        change_directory(app, name);
         reset_saved_position(app);
         app.flags.reload_pending = true;
         return 0;
     }
     if (panel.archive_kind == KIND_DIRECTORY) {
-        if (const ArchiveFormat* f = archive_format(archive_kind_by_aliases(app.config, e.name))) return f->force_key;
-        if (e.executable || pattern_list_match(e.name, program_patterns())) {
-            run_program_file(app, e.name);
+        if (const ArchiveFormat* f = archive_format(archive_kind_by_aliases(app.config, name))) return f->force_key;
+        if (e.executable || pattern_list_match(name, program_patterns())) {
+            run_program_file(app, name);
             app.flags.reload_pending = true;
             return 0;
         }
-        if (pattern_list_match(e.name, app.process.extension_patterns)) {
-            run_extension_command(app, e.name);
+        if (pattern_list_match(name, app.process.extension_patterns)) {
+            run_extension_command(app, name);
             app.flags.reload_pending = true;
             return 0;
         }
         return KEY_ALT_V;
     }
-    if (pattern_list_match(e.name, app.process.extension_patterns) || pattern_list_match(e.name, RUNNABLE_MEMBERS) ||
-        matches_any_alias_list(app, e.name)) {
+    if (pattern_list_match(name, app.process.extension_patterns) || pattern_list_match(name, RUNNABLE_MEMBERS) ||
+        matches_any_alias_list(app, name)) {
         extract_member_dialog(app);
         return 0;
     }
@@ -206,7 +207,7 @@ void quick_search(AppState& app, KeyCode key) {
     // is taken as the cell the panel shows for it, and letters match in
     // either case (archive members too, whatever case their archiver kept).
     const uint8_t wanted = cp437_upper(static_cast<uint8_t>(key));
-    auto begins_with_key = [&](const std::string& name) {
+    auto begins_with_key = [&](std::string_view name) {
         size_t pos = 0;
         char32_t first = 0;
         if (name.empty() || !decode_utf8(name, pos, first)) return false;
@@ -216,19 +217,19 @@ void quick_search(AppState& app, KeyCode key) {
     int i = l.selected;
     do {
         i = i + 1 < count ? i + 1 : 0;
-    } while (i != l.selected && !begins_with_key(panel.entries[i].name));
+    } while (i != l.selected && !begins_with_key(panel.entries[i].name()));
     if (i == l.selected) return;
 
     int top = l.top;
     if (!app.tui) {
-        select_by_name(panel, panel.entries[i].name);
+        select_by_name(panel, panel.entries[i].name());
         return;
     }
     Tui& t = *app.tui;
     TextState saved = save_text_state(t);
     set_panel_window(t);
     scroll_list_draw_selected(t, l, false);
-    select_by_name(panel, panel.entries[i].name);
+    select_by_name(panel, panel.entries[i].name());
     if (l.top == top) {
         scroll_list_draw_selected(t, l, true);
         restore_text_state(t, saved);
@@ -264,7 +265,7 @@ void remember_selection(AppState& app) {
     SavedSelection& saved = app.saved_selection;
     saved.index = l.selected;
     saved.top = l.top;
-    saved.name = l.selected >= 0 && l.selected < panel.entry_count() ? panel.entries[l.selected].name : "";
+    saved.name = l.selected >= 0 && l.selected < panel.entry_count() ? panel.entries[l.selected].name() : "";
 }
 
 void reset_saved_position(AppState& app) {

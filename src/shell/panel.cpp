@@ -154,12 +154,12 @@ void draw_panel_row(AppState& app, int index, bool highlighted) {
     const PanelState& panel = app.panel;
     int row = t.text.top + t.text.cursor_row - 1;
     uint8_t other = colour(t, COLOUR_OTHER);
-    if (index < 0 || index >= panel.entry_count() || index >= static_cast<int>(panel.lines.size())) {
+    if (index < 0 || index >= panel.entry_count()) {
         clear_from(t, PANEL_LEFT, row, other, PANEL_RIGHT);
         return;
     }
     const DirEntry& e = panel.entries[index];
-    const ListingLine& line = panel.lines[index];
+    const ListingLine line = listing_line(panel, index);
     put_cell(t, PANEL_LEFT, row, e.marked ? MARK_CHAR : ' ', colour(t, COLOUR_MARKER));
     uint8_t attr = static_cast<uint8_t>(e.display_attribute);
     int column = PANEL_LEFT + 1;

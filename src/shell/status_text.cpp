@@ -19,7 +19,7 @@ std::string format(const char* f, unsigned long long v) {
     return text;
 }
 
-std::string cells(const std::string& utf8) { return utf8_to_cp437(utf8, UNSHOWN_CHARACTER); }
+std::string cells(std::string_view utf8) { return utf8_to_cp437(utf8, UNSHOWN_CHARACTER); }
 
 constexpr const char* LEFT_CUT = "\\...";
 
@@ -42,7 +42,7 @@ std::string shorten_from_left(const std::string& where, size_t room) {
 std::string shortened_selected_name(const PanelState& panel) {
     int s = panel.panel_list.selected;
     if (s < 0 || s >= panel.entry_count()) return "";
-    std::string name = cells(panel.entries[s].name);
+    std::string name = cells(panel.entries[s].name());
     if (name.size() <= static_cast<size_t>(NAME_COLUMN_WIDTH) || is_dot_entry(name)) return "";
     return name;
 }

@@ -126,7 +126,7 @@ protected:
         open_archive(dos_path);
         std::set<std::string> out;
         for (const DirEntry& e : state().panel.entries)
-            if (!(e.attributes & ATTR_DIRECTORY)) out.insert(e.name);
+            if (!(e.attributes & ATTR_DIRECTORY)) out.emplace(e.name());
         return out;
     }
     void mark(const std::vector<std::string>& names) {
@@ -266,7 +266,7 @@ TEST_P(ArchiverTest, CommentAMember) {
     open_archive();
     int i = index_of(held("a.txt"));
     ASSERT_GE(i, 0);
-    EXPECT_EQ(state().panel.entries[i].description, "a short note");
+    EXPECT_EQ(state().panel.entries[i].description(), "a short note");
 }
 
 TEST_P(ArchiverTest, ExtractAnEncryptedMember) {

@@ -164,7 +164,7 @@ TEST_F(RunOnMarkedTest, ArchiveListTakesTheNewArchiveName) {
     // In panel order (the sort order decides it).
     std::string expected;
     for (const DirEntry& e : state().panel.entries)
-        if (e.name == "a.txt" || e.name == "b.txt") expected += e.name + "\n";
+        if (e.name() == "a.txt" || e.name() == "b.txt") expected += std::string(e.name()) + "\n";
     EXPECT_EQ(list_seen, expected);
     EXPECT_FALSE(drives.exists("c/TMP1.$$$"));
 }

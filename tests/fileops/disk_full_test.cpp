@@ -103,7 +103,7 @@ TEST_F(FileopsTest, DiskFullStopsAMarkedCopyRun) {
         GTEST_SKIP() << "cannot mount a tmpfs here (the file-size limit test covers the copy)";
     begin();
     key(alt_digit(1));  // by name: 1, 2, 3
-    for (DirEntry& e : state().panel.entries) e.marked = e.name.find(".DAT") != std::string::npos;
+    for (DirEntry& e : state().panel.entries) e.marked = e.name().find(".DAT") != std::string::npos;
     state().copy_target = "D:\\";
     script({KEY_ENTER});  // "operation aborted" (the error box is recorded)
     run_on_marked(state(), copy_operation(), "Copying Files");

@@ -8,10 +8,12 @@ namespace {
 const std::string dot(1, static_cast<char>(0xF9));
 const std::string marker(1, static_cast<char>(LONG_NAME_MARKER));
 
-DirEntry entry(const std::string& name, uint16_t attributes = ATTR_ARCHIVE) {
+// The texts of the entries the tests make.
+TextArena arena;
+
+DirEntry entry(const std::string& name, uint16_t attributes = ATTR_ARCHIVE, const std::string& description = "") {
     DirEntry e;
-    e.name = name;
-    e.extension = name_extension(name);
+    set_entry_texts(e, arena, name, description);
     e.attributes = attributes;
     return e;
 }
@@ -46,11 +48,10 @@ TEST(NameColumn, ShapesAndLongNames) {
 
 TEST(ListingLine, ColumnsStayInPlace) {
     CountryInfo us{0, "-", ":", false};
-    DirEntry f = entry("README.TXT");
+    DirEntry f = entry("README.TXT", ATTR_ARCHIVE, "Read me first");
     f.size = 1234;
     f.date = pack_dos_date(1991, 6, 8);
     f.time = pack_dos_time(16, 3, 0);
-    f.description = "Read me first";
     EXPECT_EQ(format_listing_line(f, false, us),
               "README  .TXT       1234  6-08-91  4:03p  " + dot + dot + dot + "a Read me first                 ");
 

@@ -2,6 +2,7 @@
 
 #include "archives/wildcard.h"
 #include "listing/listing.h"
+#include "listing/listing_line.h"
 #include "platform/fake/fake_platform.h"
 #include "shell/app_state.h"
 #include "shell/panel_listing.h"
@@ -26,12 +27,12 @@ struct Listing : ::testing::Test {
     }
     std::vector<std::string> names() const {
         std::vector<std::string> n;
-        for (const DirEntry& e : app.panel.entries) n.push_back(e.name);
+        for (const DirEntry& e : app.panel.entries) n.emplace_back(e.name());
         return n;
     }
     const DirEntry* entry(const std::string& name) const {
         for (const DirEntry& e : app.panel.entries)
-            if (e.name == name) return &e;
+            if (e.name() == name) return &e;
         return nullptr;
     }
 };
@@ -66,7 +67,7 @@ TEST_F(Listing, OutOfMemoryWhileLoadingReportsAndEndsWithStatusOne) {
     EXPECT_EQ(low.process.exit_status, 1);
     EXPECT_EQ(low.process.end_message, "Out Of Memory");
     std::vector<std::string> after;
-    for (const DirEntry& e : low.panel.entries) after.push_back(e.name);
+    for (const DirEntry& e : low.panel.entries) after.emplace_back(e.name());
     EXPECT_EQ(after, before);
     EXPECT_EQ(load_listing(low), ListingOutcome::Loaded);  // an ending program loads nothing more
     EXPECT_EQ(reports, 1);
@@ -78,7 +79,7 @@ TEST_F(Listing, RootGetsTheSyntheticEntrySubdirectoriesTheirDots) {
     app.panel.panel_list.page = 37;  // the panel's height on a tall terminal
     ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     EXPECT_EQ(names(), (std::vector<std::string>{".", "SUB", "ONE.TXT"}));
-    EXPECT_EQ(app.panel.entries[0].description, "root directory");
+    EXPECT_EQ(app.panel.entries[0].description(), "root directory");
     EXPECT_EQ(app.panel.entries[0].date, 0);
     EXPECT_EQ(app.panel.file_count, 1);
     EXPECT_EQ(app.panel.directory_count, 2);
@@ -89,8 +90,8 @@ TEST_F(Listing, RootGetsTheSyntheticEntrySubdirectoriesTheirDots) {
     ASSERT_EQ(app.platform.change_directory("SUB"), 0);
     ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     EXPECT_EQ(names(), (std::vector<std::string>{".", ".."}));
-    EXPECT_EQ(app.panel.entries[0].description, "current directory");
-    EXPECT_EQ(app.panel.entries[1].description, "parent directory");
+    EXPECT_EQ(app.panel.entries[0].description(), "current directory");
+    EXPECT_EQ(app.panel.entries[1].description(), "parent directory");
     EXPECT_EQ(messages.back(), "");  // the status corner is given back
 }
 
@@ -101,13 +102,13 @@ TEST_F(Listing, HiddenFilesFollowTheOptionAndDescriptionsAttach) {
     ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     EXPECT_EQ(entry(".profile"), nullptr);
     ASSERT_NE(entry("SHOWN.TXT"), nullptr);
-    EXPECT_EQ(entry("SHOWN.TXT")->description, std::string(30, 'd'));  // shown cut to 30
+    EXPECT_EQ(entry("SHOWN.TXT")->description(), std::string(30, 'd'));  // shown cut to 30
 
     app.config.set_option(OPT_SHOW_HIDDEN, true);
     ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     ASSERT_NE(entry(".profile"), nullptr);
     EXPECT_TRUE(entry(".profile")->attributes & ATTR_HIDDEN);
-    EXPECT_EQ(entry(".profile")->description, "dot");
+    EXPECT_EQ(entry(".profile")->description(), "dot");
 }
 
 TEST_F(Listing, LinesAndColoursFollowTheConfiguration) {
@@ -127,11 +128,11 @@ TEST_F(Listing, LinesAndColoursFollowTheConfiguration) {
     EXPECT_EQ(entry("DATA.Z01")->display_attribute, c.colours[COLOUR_ARCHIVE]);
     EXPECT_EQ(entry("run.sh")->display_attribute, c.colours[COLOUR_PROGRAM]);  // executable on the host
     for (size_t i = 0; i < app.panel.entries.size(); ++i) {
-        if (app.panel.entries[i].name == "README.TXT") {
-            EXPECT_EQ(app.panel.lines[i].substr(0, 13), "readme  .txt ");
+        if (app.panel.entries[i].name() == "README.TXT") {
+            EXPECT_EQ(listing_line(app.panel, i).substr(0, 13), "readme  .txt ");
         }
-        if (app.panel.entries[i].name == "DIR") {
-            EXPECT_EQ(app.panel.lines[i].substr(0, 13), "DIR          ");
+        if (app.panel.entries[i].name() == "DIR") {
+            EXPECT_EQ(listing_line(app.panel, i).substr(0, 13), "DIR          ");
         }
     }
 }
@@ -148,16 +149,16 @@ TEST_F(Listing, ColoursAgreeWithThePatternListsForEveryKindOfList) {
         for (const DirEntry& e : app.panel.entries) {
             if (e.attributes & ATTR_DIRECTORY) continue;
             uint16_t expected = app.config.colours[COLOUR_OTHER];
-            if (pattern_list_match(e.name, program_patterns()))
+            if (pattern_list_match(e.name(), program_patterns()))
                 expected = app.config.colours[COLOUR_PROGRAM];
             else
                 for (int k = KIND_ZIP; k <= KIND_ARJ; ++k)
-                    if (pattern_list_match(e.name, app.config.aliases(k))) {
+                    if (pattern_list_match(e.name(), app.config.aliases(k))) {
                         expected = app.config.colours[COLOUR_ARCHIVE];
                         break;
                     }
-            EXPECT_EQ(e.display_attribute, expected) << e.name << " with " << extra_aliases;
-            EXPECT_EQ(type_attribute(app.config, app.process.extension_patterns, e), expected) << e.name;
+            EXPECT_EQ(e.display_attribute, expected) << e.name() << " with " << extra_aliases;
+            EXPECT_EQ(type_attribute(app.config, app.process.extension_patterns, e), expected) << e.name();
         }
     }
 }
@@ -167,10 +168,10 @@ TEST_F(Listing, SelectByNameIsExactAndScrollsIntoView) {
     ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
     PanelState& panel = app.panel;
     EXPECT_EQ(select_by_name(panel, "F130.TXT"), 1);
-    EXPECT_EQ(panel.entries[panel.panel_list.selected].name, "F130.TXT");
+    EXPECT_EQ(panel.entries[panel.panel_list.selected].name(), "F130.TXT");
     EXPECT_EQ(panel.panel_list.top, panel.panel_list.selected);  // became the first visible row
     EXPECT_EQ(select_by_name(panel, "f101.txt"), 0);             // a different case finds nothing
-    EXPECT_EQ(panel.entries[panel.panel_list.selected].name, "F130.TXT");
+    EXPECT_EQ(panel.entries[panel.panel_list.selected].name(), "F130.TXT");
     EXPECT_EQ(select_by_name(panel, "F100.TXT"), 1);
     EXPECT_EQ(panel.panel_list.top, panel.panel_list.selected);  // scrolled back up to it
 }

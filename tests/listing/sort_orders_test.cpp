@@ -7,10 +7,12 @@
 namespace drav {
 namespace {
 
+// The texts of the entries the tests make.
+TextArena arena;
+
 DirEntry file(const std::string& name, uint64_t size = 0, uint16_t date = 0, uint16_t time = 0) {
     DirEntry e;
-    e.name = name;
-    e.extension = name_extension(name);
+    set_entry_texts(e, arena, name);
     e.size = size;
     e.date = date;
     e.time = time;
@@ -26,7 +28,7 @@ DirEntry dir(const std::string& name) {
 std::vector<std::string> names_after_sort(std::vector<DirEntry> entries, uint16_t method) {
     sort_entries(entries, method);
     std::vector<std::string> names;
-    for (const DirEntry& e : entries) names.push_back(e.name);
+    for (const DirEntry& e : entries) names.emplace_back(e.name());
     return names;
 }
 

@@ -1,6 +1,7 @@
 // The shell screen follows the terminal's height: the panel takes every row
 // between the location line and the bottom line, and page moves, the scroll
 // bar and the mouse rows go with it; boxes and menus stay where they are.
+#include "listing/listing_line.h"
 #include "shell/panel.h"
 #include "shell_fixture.h"
 
@@ -79,7 +80,7 @@ TEST_F(LayoutTest, ResizeReLaysThePanelKeepingTheSelection) {
     EXPECT_EQ(selected(), chosen);
     EXPECT_EQ(state().panel.panel_list.page, 26);
     EXPECT_NE(row(30).find("bytes free"), std::string::npos) << row(30);
-    std::string last_name = std::string(state().panel.lines[chosen]).substr(0, 12);
+    std::string last_name = listing_line(state().panel, chosen).substr(0, 12);
     EXPECT_EQ(row(29).substr(1, 12), last_name);  // the last entry stays in view, at the bottom
     EXPECT_EQ(row(25).find("bytes free"), std::string::npos) << row(25);
 

@@ -154,7 +154,7 @@ TEST_F(ShellTest, WildcardMarkFindsNamesWithNonAsciiLetters) {
         keys(typed);
         std::set<std::string> marked;
         for (const DirEntry& e : state().panel.entries)
-            if (e.marked == 1) marked.insert(e.name);
+            if (e.marked == 1) marked.emplace(e.name());
         EXPECT_EQ(marked, c.marked) << c.pattern;
     }
 }
@@ -272,7 +272,7 @@ TEST_F(ShellTest, EnterOnADirectoryMemberStaysInTheArchive) {
     for (int i = 0; i < p.entry_count(); ++i)
         if (p.entries[i].attributes & ATTR_DIRECTORY) member = i;
     ASSERT_GE(member, 0) << "zip stored no directory entry";
-    ASSERT_EQ(select_by_name(state().panel, p.entries[member].name), 1);
+    ASSERT_EQ(select_by_name(state().panel, p.entries[member].name()), 1);
     std::vector<std::string> errors;
     state().ui.error_box = [&errors](const std::string& text) { errors.push_back(text); };
     key(KEY_ENTER);

@@ -87,12 +87,12 @@ protected:
     std::string selected_name() {
         const PanelState& p = state().panel;
         int s = p.panel_list.selected;
-        return s >= 0 && s < p.entry_count() ? p.entries[s].name : "";
+        return std::string(s >= 0 && s < p.entry_count() ? p.entries[s].name() : "");
     }
     int index_of(const std::string& name) {
         const PanelState& p = state().panel;
         for (int i = 0; i < p.entry_count(); ++i)
-            if (p.entries[i].name == name) return i;
+            if (p.entries[i].name() == name) return i;
         return -1;
     }
     std::string current_directory() {

@@ -1,0 +1,78 @@
+#include "listing/dir_entry.h"
+
+#include <cstring>
+
+namespace drav {
+
+char* TextArena::allocate(size_t size) {
+    if (size > room_) {
+        // A text too big to share a block gets one of its own; the block
+        // being filled stays the one to fill.
+        if (size > block_size / 4) {
+            std::shared_ptr<char[]> own(new char[size]);
+            blocks_.push_back(own);
+            return own.get();
+        }
+        std::shared_ptr<char[]> block(new char[block_size]);
+        blocks_.push_back(block);
+        next_ = block.get();
+        room_ = block_size;
+    }
+    char* at = next_;
+    next_ += size;
+    room_ -= size;
+    return at;
+}
+
+void TextArena::clear() {
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    next_ = nullptr;
+    room_ = 0;
+}
+
+namespace {
+
+// At most 255 bytes, not ending inside a UTF-8 sequence.
+std::string_view cut_to_byte_count(std::string_view text) {
+    if (text.size() <= 255) return text;
+    size_t n = 255;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}
+
+}  // namespace
+
+void set_entry_texts(DirEntry& entry, TextArena& arena, std::string_view name, std::string_view description,
+                     std::string_view stored_name) {
+    description = cut_to_byte_count(description);
+    const bool stored_is_name = stored_name == name && !name.empty();
+    const size_t stored_size = stored_is_name ? 0 : stored_name.size();
+    const size_t size = name.size() + description.size() + stored_size;
+    char* text = size ? arena.allocate(size) : nullptr;
+    if (size) {
+        // The new texts are copied before anything of the entry changes,
+        // so they may be the entry's own.
+        char* at = text;
+        for (std::string_view part : {name, description, stored_name.substr(0, stored_size)}) {
+            if (part.empty()) continue;
+            std::memcpy(at, part.data(), part.size());
+            at += part.size();
+        }
+    }
+    entry.text_ = text ? text : "";
+    entry.name_size_ = static_cast<uint32_t>(name.size());
+    entry.extension_at_ = static_cast<uint32_t>(name.size() - name_extension(name).size());
+    entry.description_size_ = static_cast<uint8_t>(description.size());
+    entry.stored_size_ = static_cast<uint32_t>(stored_size);
+    entry.stored_is_name_ = stored_is_name;
+}
+
+DirEntry& PanelState::add_entry(const DirEntry& numbers, std::string_view name, std::string_view description,
+                                std::string_view stored_name) {
+    DirEntry& e = entries.emplace_back(numbers);
+    set_entry_texts(e, text, name, description, stored_name);
+    return e;
+}
+
+}  // namespace drav
