@@ -73,17 +73,6 @@ int first_marked(const PanelState& panel, int from) {
     return -1;
 }
 
-// Esc typed (or Ctrl+Break) since the last look.
-void take_abort_keys(AppState& app) {
-    if (!app.tui) return;
-    Tui& t = *app.tui;
-    if (poll_abort(t)) {
-        t.abort_requested = false;
-        app.process.abort_requested = true;
-    }
-    if (key_waiting(t) && read_key(t) == KEY_ESC) app.process.abort_requested = true;
-}
-
 void list_file_path(AppState& app, const EntryOperation& op, const std::string& tmpl) {
     PanelState& panel = app.panel;
     bool copy = op.kind == EntryOperationKind::copy;
@@ -149,6 +138,16 @@ void per_entry_path(AppState& app, const EntryOperation& op, int& s, int& t) {
 }
 
 }  // namespace
+
+void take_abort_keys(AppState& app) {
+    if (!app.tui) return;
+    Tui& t = *app.tui;
+    if (poll_abort(t)) {
+        t.abort_requested = false;
+        app.process.abort_requested = true;
+    }
+    if (key_waiting(t) && read_key(t) == KEY_ESC) app.process.abort_requested = true;
+}
 
 std::string entry_command_name(const PanelState& panel, const DirEntry& entry) {
     if (panel.archive_kind == KIND_DIRECTORY || entry.stored_name().empty()) return std::string(entry.name());

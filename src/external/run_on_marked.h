@@ -36,6 +36,10 @@ struct EntryOperation {
 // remain.
 void run_on_marked(AppState& app, const EntryOperation& operation, const std::string& status_text);
 
+// Sets abort_requested when Esc was typed or Ctrl+Break given since the last
+// look (keys typed ahead are taken); long work on one entry calls it too.
+void take_abort_keys(AppState& app);
+
 // The name an entry's commands use: an archive member's stored path (the
 // name alone would not find a member in a subdirectory of the archive), a
 // file's own name.

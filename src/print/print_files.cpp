@@ -90,12 +90,16 @@ void print_to_device(AppState& app, const std::string& name) {
             }
             return ok;
         },
-        [&](uint32_t total) {
+        [&](uint64_t total) {
             draw_clock(app);
             char text[40];
-            std::snprintf(text, sizeof text, "printing %lu bytes", static_cast<unsigned long>(total));
+            std::snprintf(text, sizeof text, "printing %llu bytes", static_cast<unsigned long long>(total));
             show_status_message(app, text);
             if (app.tui) app.tui->console.flush();
+            // Esc or Ctrl+Break stops a long print; over marked files the
+            // flag stays set, so the run stops too.
+            take_abort_keys(app);
+            return !app.process.abort_requested;
         });
     // A command that failed, or a device that refused the form feed, did
     // not print: say so once.
@@ -111,7 +115,7 @@ std::unique_ptr<char[]> allocate_buffer(size_t size) { return std::unique_ptr<ch
 
 DirectPrint print_file_direct(Platform& platform, const std::string& path,
                               const std::function<bool(std::string_view)>& write,
-                              const std::function<void(uint32_t total)>& progress, const BufferAllocator& allocate) {
+                              const std::function<bool(uint64_t total)>& progress, const BufferAllocator& allocate) {
     FileHandle h;
     if (platform.open_file(path, OpenMode::read, h) != DOS_OK) return DirectPrint::CannotOpen;
     // The largest buffer of at most PRINT_CHUNK bytes there is memory for.
@@ -122,14 +126,17 @@ DirectPrint print_file_direct(Platform& platform, const std::string& path,
         platform.close_file(h);
         return DirectPrint::OutOfMemory;
     }
-    uint32_t total = 0;
+    uint64_t total = 0;
     DirectPrint result = DirectPrint::Printed;
     for (;;) {
-        if (progress) progress(total);
+        if (progress && !progress(total)) {
+            result = DirectPrint::Stopped;
+            break;
+        }
         size_t got = 0;
         if (platform.read_file(h, buffer.get(), size, got) != DOS_OK) got = 0;
         if (got == 0) break;
-        total += static_cast<uint32_t>(got);
+        total += got;
         if (!write(std::string_view(buffer.get(), got))) {
             result = DirectPrint::WriteFailed;
             break;
@@ -170,6 +177,7 @@ MenuResult print_files(AppState& app) {
         if (app.tui) app.tui->menu_background_stale = true;
     } else if (s >= 0 && s < panel.entry_count() && !(panel.entries[s].attributes & ATTR_DIRECTORY)) {
         print_entry(app, entry_command_name(panel, panel.entries[s]));
+        app.process.abort_requested = false;  // the Esc that stopped this one print is spent
     }
     return MenuResult::Done;
 }

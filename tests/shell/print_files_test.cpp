@@ -65,7 +65,7 @@ TEST_F(PrintTest, DirectPrintSendsChunksThenAFormFeed) {
     struct Case {
         size_t size;
         std::vector<size_t> chunks;    // every write, the form feed last
-        std::vector<uint32_t> totals;  // "printing %lu bytes" before each read
+        std::vector<uint64_t> totals;  // "printing %lu bytes" before each read
     } cases[] = {
         {0, {1}, {0}},
         {61440, {61440, 1}, {0, 61440}},
@@ -77,9 +77,11 @@ TEST_F(PrintTest, DirectPrintSendsChunksThenAFormFeed) {
         SCOPED_TRACE(c.size);
         drives.write_file("c/F.BIN", pattern(c.size));
         Printer printer;
-        std::vector<uint32_t> totals;
-        DirectPrint r = print_file_direct(state().platform, "F.BIN", printer.write(),
-                                          [&](uint32_t total) { totals.push_back(total); });
+        std::vector<uint64_t> totals;
+        DirectPrint r = print_file_direct(state().platform, "F.BIN", printer.write(), [&](uint64_t total) {
+            totals.push_back(total);
+            return true;
+        });
         EXPECT_EQ(r, DirectPrint::Printed);
         EXPECT_EQ(printer.chunks, c.chunks);
         EXPECT_EQ(totals, c.totals);
@@ -103,6 +105,31 @@ TEST_F(PrintTest, ShortWriteStopsTheFileButSendsTheFormFeed) {
     Printer printer;
     EXPECT_EQ(print_file_direct(state().platform, "NONE.TXT", printer.write(), nullptr), DirectPrint::CannotOpen);
     EXPECT_TRUE(printer.chunks.empty());
+}
+
+TEST_F(PrintTest, AStoppedPrintEndsAtTheNextChunkWithTheFormFeed) {
+    drives.write_file("c/F.BIN", pattern(200000));
+    start();
+    Printer printer;
+    int calls = 0;
+    DirectPrint r = print_file_direct(state().platform, "F.BIN", printer.write(),
+                                      [&](uint64_t) { return ++calls < 2; });  // stopped after the first chunk
+    EXPECT_EQ(r, DirectPrint::Stopped);
+    EXPECT_EQ(printer.chunks, (std::vector<size_t>{61440, 1}));
+}
+
+// A print of a huge file (a sparse disk image, say) is not a trap: Esc stops it.
+TEST_F(PrintTest, EscStopsAPrintInProgress) {
+    drives.write_file("c/BIG.TXT", pattern(500000));
+    start();
+    use_printer_file();
+    ASSERT_EQ(select_by_name(state().panel, "BIG.TXT"), 1);
+    console.push_key(alt_letter('P'));
+    press(KEY_ESC);
+    EXPECT_EQ(printed(), "\f");
+    EXPECT_FALSE(state().process.abort_requested);
+    press(alt_letter('P'));  // and the next print is whole
+    EXPECT_EQ(printed(), "\f" + pattern(500000) + "\f");
 }
 
 TEST_F(PrintTest, ShortMemoryMeansSmallerChunksAndNoneMeansNothingSent) {
