@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "support/run_command.h"
+#ifdef DRAV_HAVE_LIBCUPS
+#include "support/cups_scheduler.h"
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,8 +69,10 @@ protected:
     // by default the host path of C:\.
     void start(std::string argument = "", const std::string& before = "true", int bottom_row = 25) {
         if (argument.empty()) argument = "'" + root + "/c'";
+        // No print service but the one a test names: never the machine's.
+        if (cups_server.empty()) cups_server = root + "/no-cups";
         std::string env = "TERM=" + term + " DRAV='" + root + "/cfg' DRAV_DRIVES='C=" + root + "/c' DRAV_LASTDIR='" + root +
-                          "/lastdir'";
+                          "/lastdir' CUPS_SERVER='" + cups_server + "'";
         std::string script = "cd '" + root + "/c' && " + before + " && env " + env + " '" + drav + "' " + argument +
                              "; echo \"AFTER-$?\"; sleep 600";
         run(tmux + " respawn-pane -k -t e2e \"sh -c '" + escape(script) + "'\"");
@@ -127,6 +132,7 @@ protected:
 
     std::string drav, tmux, root;
     std::string term = "screen";
+    std::string cups_server;  // CUPS_SERVER for drav
 };
 
 TEST_F(DravTmux, StartScreen) {
@@ -544,6 +550,32 @@ TEST_F(DravTmux, AltPPrintsTheSelectedFileToThePrinterFile) {
     EXPECT_EQ(text, std::string(200, 'b') + "\f");
     EXPECT_NE(row(25).find("space for menu"), std::string::npos) << row(25);
 }
+
+#ifdef DRAV_HAVE_LIBCUPS
+// Alt+P hands the file to a real scheduler; the queue window lists it and
+// holds it: with the printer started meanwhile nothing prints until Esc.
+TEST_F(DravTmux, AltPAndTheQueueWindowOnARealSpooler) {
+    drav::test::PrivateCupsScheduler cups;
+    if (std::string why = cups.start(); !why.empty()) GTEST_SKIP() << why;
+    cups_server = cups.socket_path();
+    start("", "export LPDEST=paused");
+    std::string path = root + "/c/B.TXT";
+    auto state = [&] { return drav::test::PrivateCupsScheduler::job_states()[path]; };
+    send("B");
+    send("M-p");
+    ASSERT_TRUE(wait_for([&] { return state() == IPP_JSTATE_PENDING; })) << pane() << cups.log();
+    send("C-q");
+    ASSERT_TRUE(wait_text("print spooler queue")) << pane();
+    EXPECT_NE(pane().find(" " + path), std::string::npos) << pane();
+    ASSERT_TRUE(wait_for([&] { return state() == IPP_JSTATE_HELD; })) << cups.log();
+    ASSERT_TRUE(drav::test::PrivateCupsScheduler::printer_request(IPP_OP_RESUME_PRINTER, "paused"));
+    EXPECT_EQ(state(), IPP_JSTATE_HELD);
+    EXPECT_EQ(cups.printer.arrived(), 0u);
+    send("Escape");
+    EXPECT_EQ(cups.printer.jobs(1), std::vector<std::string>{std::string(200, 'b')});
+    EXPECT_TRUE(wait_for([&] { return pane().find("print spooler queue") == std::string::npos; })) << pane();
+}
+#endif
 
 TEST_F(DravTmux, EnterOnAnArchiveMemberExtractsItWhereTheUserPicks) {
     run("cd '" + root + "/c' && zip -q INNER.ZIP A.TXT && zip -q OUTER.ZIP INNER.ZIP B.TXT && rm INNER.ZIP");
