@@ -1,7 +1,11 @@
 #include "fileops/rename.h"
 
+#include <algorithm>
+
 #include "fileops/fileops_ui.h"
 #include "listing/descriptions.h"
+#include "listing/listing_line.h"
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/menus.h"
@@ -14,6 +18,7 @@ namespace drav {
 namespace {
 
 constexpr int NEW_NAME_LENGTH = 40;
+constexpr int LONG_NAME_LENGTH = 72;
 constexpr int DESCRIPTION_FIELD = 30;  // 40 only under a command interpreter the host does not have
 
 enum : uint8_t { SETTING_CLEAR = 0, SETTING_SET = 1, SETTING_NO_CHANGE = 2 };
@@ -63,7 +68,10 @@ void choose_setting(Tui& t, uint8_t& setting, int row) {
 int rename_entry(AppState& app, const std::string& name) {
     Platform& p = app.platform;
     std::string new_name = name;
-    if (ask_text(app, "rename " + name + " to ?", new_name, NEW_NAME_LENGTH) != PromptResult::Enter) {
+    // A long name gets a field as wide as the screen allows.
+    int length = std::clamp(static_cast<int>(utf8_to_cp437(name, UNSHOWN_CHARACTER).size()), NEW_NAME_LENGTH,
+                            LONG_NAME_LENGTH);
+    if (ask_text(app, "rename " + name + " to ?", new_name, length) != PromptResult::Enter) {
         app.process.abort_requested = true;
         return 0;
     }

@@ -195,8 +195,10 @@ PromptResult input_host_prompt(Tui& t, std::string_view title, std::string& buff
     std::string edited = cells;
     PromptResult result = input_prompt(t, title, edited, length, masked);
     // Text the user left as it was keeps its bytes, even those the screen
-    // could only show as a replacement.
-    if (result == PromptResult::Enter && edited != cells) buffer = cp437_to_utf8(edited);
+    // could only show as a replacement, and even beyond the field's length
+    // (a long name is never cut by pressing Enter on it).
+    if (result == PromptResult::Enter && edited != cells.substr(0, static_cast<size_t>(std::max(length, 0))))
+        buffer = cp437_to_utf8(edited);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "tui/screen_window.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -52,9 +53,14 @@ void draw_frame(Tui& t, const FrameSet& f) {
 
 void draw_title(Tui& t, std::string_view text, const FrameSet& f, int column) {
     TextState& s = t.text;
+    // A title wider than the frame (a long file name in it) is cut before
+    // the top right corner, so it never runs on into the box below.
+    int frame_width = s.right - s.left + 3;
+    int room = std::max(frame_width - column - 2, 0);
     set_window(t, s.left - 1, s.top - 1, s.right + 1, s.bottom + 1);
     goto_xy(t, column, 1);
     put_char(t, f.ch[8]);
+    if (text.size() > static_cast<size_t>(room)) text = text.substr(0, static_cast<size_t>(room));
     for (unsigned char c : text) put_char(t, c);
     put_char(t, f.ch[9]);
     set_window(t, s.left + 1, s.top + 1, s.right - 1, s.bottom - 1);

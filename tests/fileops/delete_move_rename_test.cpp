@@ -270,6 +270,33 @@ TEST_F(FileopsTest, TypedAccentsGiveUtf8NamesAndNamesShowInPromptTitles) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A name longer than the rename field: Enter on it unchanged renames
+// nothing (the field used to cut it to its first 40 characters), and the
+// title holding it stays inside its frame.
+TEST_F(FileopsTest, ALongNameSurvivesAnUnchangedRenameAndItsTitleStaysInTheFrame) {
+    const std::string long_name = std::string(200, 'L') + ".txt";
+    drives.write_file("c/" + long_name, "keep");
+    begin();
+    type("");
+    rename_entry(state(), long_name);
+    EXPECT_EQ(drives.read_file("c/" + long_name), "keep");
+    EXPECT_FALSE(drives.exists("c/" + long_name.substr(0, 40)));
+    EXPECT_TRUE(errors.empty());
+    bool title_seen = false;
+    for (const std::string& r : rows_seen) {
+        if (r.find("rename LLLL") == std::string::npos) continue;
+        title_seen = true;
+        // ...LLL├┐ : the title is cut before the box's top right corner.
+        EXPECT_NE(r.find("L\xC3\xBF"), std::string::npos) << r;
+    }
+    EXPECT_TRUE(title_seen);
+    for (const std::string& r : rows_seen) EXPECT_EQ(r.find(".txt to ?"), std::string::npos) << "title ran on: " << r;
+
+    type(std::string(72, '\b') + "SHORT.TXT");  // an edited long name is renamed as typed
+    EXPECT_EQ(rename_entry(state(), long_name), 1);
+    EXPECT_EQ(drives.read_file("c/SHORT.TXT"), "keep");
+}
+
 TEST_F(FileopsTest, AttributeSettingsPersistAndLeaveOtherBitsAlone) {
     drives.write_file("c/F.TXT", "f");
     if (!user_xattrs_work(drives.host("c/F.TXT"))) GTEST_SKIP() << "no user extended attributes here";
