@@ -72,14 +72,18 @@ struct Fd {
 };
 
 // Copies the data of in to out. 0, or the failed step with errno set.
+// clone: first try a clone of the whole file, where the file system shares
+// blocks; cleared when the file systems of the pair cannot clone at all.
 CopyStep copy_data(int in, int out, uint64_t size, const std::function<bool(uint64_t)>& progress,
-                   uint64_t& copied) {
+                   uint64_t& copied, bool& clone) {
     copied = 0;
-    // A clone of the whole file where the file system shares blocks.
-    if (size > 0 && ioctl(out, FICLONE, in) == 0) {
-        copied = size;
-        if (progress && !progress(copied)) return CopyStep::aborted;
-        return CopyStep::none;
+    if (clone && size > 0) {
+        if (ioctl(out, FICLONE, in) == 0) {
+            copied = size;
+            if (progress && !progress(copied)) return CopyStep::aborted;
+            return CopyStep::none;
+        }
+        if (errno == EOPNOTSUPP || errno == EXDEV || errno == ENOTTY) clone = false;
     }
     bool kernel = true;
     while (kernel) {
@@ -219,8 +223,13 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
                                                               : DOS_ACCESS_DENIED);
         };
 
+        // Whether the pair can clone is asked once per source file system
+        // and target directory.
+        bool clone = !(no_clone_.device == st.st_dev && no_clone_.directory == dir);
         uint64_t copied = 0;
-        CopyStep step = copy_data(in.fd, out.fd, static_cast<uint64_t>(st.st_size), callbacks.progress, copied);
+        CopyStep step =
+            copy_data(in.fd, out.fd, static_cast<uint64_t>(st.st_size), callbacks.progress, copied, clone);
+        if (!clone) no_clone_ = {st.st_dev, dir};
         if (step != CopyStep::none) return discard(step, step == CopyStep::aborted ? 0 : errno);
 
         if (!unnamed || (mode & ~umask_) != mode) fchmod(out.fd, mode);

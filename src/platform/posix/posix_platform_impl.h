@@ -130,6 +130,10 @@ private:
     std::optional<std::optional<CountryInfo>> country_;  // read once
     DirectoryNames names_;  // the last directory searched for a new name
     mode_t umask_ = 022;    // the process's file creation mask, read once
+    struct NoClone {
+        dev_t device = 0;       // a source file system
+        std::string directory;  // a target directory whose file system cannot clone its files
+    } no_clone_;
     bool unnamed_files_ = true;       // copies are written as unnamed files (O_TMPFILE)
     bool link_by_descriptor_ = true;  // linkat(AT_EMPTY_PATH) is allowed to this process
 };
