@@ -28,12 +28,16 @@ protected:
         fake.reset();
         unsetenv("DRAV");
         unsetenv("DRAV_LASTDIR");
+        unsetenv("CUPS_SERVER");
     }
 
     // Starts the shell in `start` (a path below the tree, default c).
     void start(const std::vector<std::string>& args = {}, const std::string& start = "") {
         drives.make_dir("cfg");
         setenv("DRAV", drives.host("cfg").c_str(), 1);
+        // The shell's print service is no scheduler at all, never the
+        // machine's (tests that print put their own spooler in its place).
+        setenv("CUPS_SERVER", drives.host("no-cups").c_str(), 1);
         Platform& real = drives.remake_platform(start);
         fake = std::make_unique<FakePlatform>(real);
         if (record_processes)
