@@ -70,6 +70,9 @@ ByteView window_view(Platform& p, const std::string& path, ArchiveWindow& w, uin
     std::shared_ptr<WindowBytes> fresh;
     try {
         fresh = std::make_shared<WindowBytes>();
+        // Bytes no copy of the block shares any more: their memory takes
+        // the next window (walking a big directory touches no new pages).
+        if (w.held && w.held.use_count() == 1) fresh->bytes = std::move(const_cast<WindowBytes&>(*w.held).bytes);
         uint64_t left = length > offset ? length - offset : 0;
         fresh->bytes.resize(static_cast<size_t>(std::min<uint64_t>(std::max(count, window_size), left)));
     } catch (const std::bad_alloc&) {

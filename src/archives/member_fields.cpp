@@ -9,12 +9,15 @@
 namespace drav {
 
 std::string_view last_path_part(std::string_view path, std::string_view separators) {
-    auto is_separator = [&](char c) {
-        for (char s : separators) {
-            if (c == s) return true;
-        }
-        return false;
-    };
+    auto is_separator = [&](char c) { return separators.find(c) != std::string_view::npos; };
+    if (separators.size() == 1) {
+        const char only = separators[0];
+        size_t end = path.size();
+        while (end > 0 && path[end - 1] == only) --end;
+        size_t start = path.substr(0, end).rfind(only);
+        start = start == std::string_view::npos ? 0 : start + 1;
+        return path.substr(start, end - start);
+    }
     size_t end = path.size();
     while (end > 0 && is_separator(path[end - 1])) --end;
     size_t start = end;

@@ -3,6 +3,7 @@
 // and the bottom line. With --tree, prints the directory tree of a drive (or
 // of the subtree at a path) as the tree window draws its lines, read afresh
 // from the disk.
+#include <algorithm>
 #include <clocale>
 #include <new>
 #include <cstdio>
@@ -31,35 +32,59 @@ namespace {
 
 constexpr size_t SCREEN_WIDTH = 80;
 
-struct Output {
-    std::string buffer;
+// The text without the blanks at its end, looked at eight bytes at a time
+// (a listing line ends in a field of blanks).
+std::string_view without_trailing_blanks(std::string_view text) {
+    size_t end = text.size();
+    static constexpr char eight_blanks[] = "        ";
+    while (end >= 8 && std::memcmp(text.data() + end - 8, eight_blanks, 8) == 0) end -= 8;
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return text.substr(0, end);
+}
+
+// Standard output, gathered in a buffer of its own and written a megabyte
+// at a time.
+class Output {
+public:
     // One screen row: at most width cells, trailing blanks dropped.
     void line(std::string_view cells, size_t width) {
-        cells = cells.substr(0, width);
-        size_t end = cells.find_last_not_of(' ');
-        append_cp437_as_utf8(buffer, cells.substr(0, end == std::string_view::npos ? 0 : end + 1));
-        buffer += '\n';
-        if (buffer.size() > (1u << 20)) flush();
+        cells = without_trailing_blanks(cells.substr(0, width));
+        char* to = room(3 * cells.size() + 2);
+        to = write_cp437_as_utf8(to, cells);
+        *to++ = '\n';
+        used_ = static_cast<size_t>(to - buffer_.data());
     }
     // A line of host text (UTF-8), as it is.
     void host_line(std::string_view text) {
-        buffer += text;
-        buffer += '\n';
-        if (buffer.size() > (1u << 20)) flush();
+        char* to = room(text.size() + 1);
+        to = std::copy(text.begin(), text.end(), to);
+        *to++ = '\n';
+        used_ = static_cast<size_t>(to - buffer_.data());
     }
     void flush() {
-        std::fwrite(buffer.data(), 1, buffer.size(), stdout);
-        buffer.clear();
+        std::fwrite(buffer_.data(), 1, used_, stdout);
+        used_ = 0;
     }
+
+private:
+    static constexpr size_t FLUSH_AT = 1u << 20;
+    // Where count more bytes go.
+    char* room(size_t count) {
+        if (used_ + count > FLUSH_AT) flush();
+        if (buffer_.size() < used_ + count) buffer_.resize(std::max(FLUSH_AT, used_ + count));
+        return buffer_.data() + used_;
+    }
+    std::vector<char> buffer_;
+    size_t used_ = 0;
 };
 
 // What listing a path takes: the configuration, the readers' status and
 // the names run by extension. Each path gets a panel of its own.
 struct Lister {
     Platform& platform;
-    ConfigStore config_store;
-    ReaderStatus readers;
-    std::string extension_patterns;
+    ConfigStore config_store{};
+    ReaderStatus readers{};
+    std::string extension_patterns{};
     const ConfigBlock& config() const { return config_store.block; }
 };
 
@@ -141,11 +166,12 @@ int list_path(Lister& lister, const std::string& path, ArchiveKind forced, Outpu
 
     p.current_directory(0, panel.panel_directory);
     out.line(plain_text(location_line(panel)), SCREEN_WIDTH);
-    std::string row;
+    std::vector<char> row(1, ' ');  // the mark column, then the line
     for (const DirEntry& entry : panel.entries) {
-        row.assign(1, ' ');  // the mark column
-        append_listing_line(row, entry, panel.lower_case_names, panel.country);
-        out.line(row, SCREEN_WIDTH - 1);
+        size_t room = 1 + listing_line_room(entry, panel.country);
+        if (row.size() < room) row.resize(room);
+        char* end = write_listing_line(row.data() + 1, entry, panel.lower_case_names, panel.country);
+        out.line(std::string_view(row.data(), static_cast<size_t>(end - row.data())), SCREEN_WIDTH - 1);
     }
     std::string bottom = plain_text(bottom_line(panel, free_bytes(p, 0)));
     bottom.resize(STATUS_CORNER_COLUMN - 1, ' ');
@@ -232,7 +258,8 @@ int main(int argc, char** argv) {
         out.flush();
         return status;
     }
-    Lister lister{*platform, {}, {}, build_extension_patterns(platform->environment())};
+    Lister lister{*platform};
+    lister.extension_patterns = build_extension_patterns(platform->environment());
     bool config_failed = false;
     auto config_error = [&](const std::string& message) {
         std::fprintf(stderr, "dravls: %s\n", message.c_str());

@@ -1,5 +1,6 @@
 #include "listing/display_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -8,69 +9,70 @@ namespace drav {
 
 namespace {
 
-// "%2u": a number below 100 right-aligned in two columns (wider when larger).
-void append_2u(std::string& out, unsigned v) {
-    if (v >= 100) out += std::to_string(v);
-    else {
-        out += v >= 10 ? static_cast<char>('0' + v / 10) : ' ';
-        out += static_cast<char>('0' + v % 10);
-    }
+// Two columns of a number below 100, written at to: "%2u" (a blank for the
+// tens of a one-digit number) or "%02u".
+char* put_2u(char* to, unsigned v) {
+    *to++ = v >= 10 ? static_cast<char>('0' + v / 10) : ' ';
+    *to++ = static_cast<char>('0' + v % 10);
+    return to;
 }
-// "%02u": at least two digits, zero-padded.
-void append_02u(std::string& out, unsigned v) {
-    if (v >= 100) out += std::to_string(v);
-    else {
-        out += static_cast<char>('0' + v / 10);
-        out += static_cast<char>('0' + v % 10);
+char* put_02u(char* to, unsigned v) {
+    *to++ = static_cast<char>('0' + v / 10);
+    *to++ = static_cast<char>('0' + v % 10);
+    return to;
+}
+char* put(char* to, const std::string& text) {
+    if (text.size() == 1) {  // the usual separator: no call for one byte
+        *to = text[0];
+        return to + 1;
     }
+    return std::copy(text.begin(), text.end(), to);
 }
 
 }  // namespace
 
 std::string format_date_time(const CountryInfo& c, uint16_t time, uint16_t date) {
-    std::string text;
-    text.reserve(16);
-    append_date_time(text, c, time, date);
+    std::string text(date_time_room(c), ' ');
+    text.resize(static_cast<size_t>(write_date_time(text.data(), c, time, date) - text.data()));
     return text;
 }
 
-void append_date_time(std::string& text, const CountryInfo& c, uint16_t time, uint16_t date) {
+size_t date_time_room(const CountryInfo& c) { return 16 + 2 * c.date_separator.size() + c.time_separator.size(); }
+
+char* write_date_time(char* to, const CountryInfo& c, uint16_t time, uint16_t date) {
+    // Every number shown is below 100 (month < 16, day < 32, hour < 32,
+    // minute < 64), so each takes two columns.
+    const std::string& ds = c.date_separator;
     // The year in two digits, as the clock shows it (1980-2107 packed as 0-127).
     unsigned month = (date / 32u) % 16u, day = date % 32u, y = (date / 512u) % 128u;
     unsigned yy = (1980u + y) % 100u;
-    const std::string& ds = c.date_separator;
     if (month == 0 && day == 0 && y == 0) {
-        text.append(8, ' ');
+        to = std::fill_n(to, 8, ' ');
     } else if (c.date_format == 2) {  // year-month-day
-        append_02u(text, yy);
-        text += ds;
-        append_02u(text, month);
-        text += ds;
-        append_02u(text, day);
+        to = put(put_02u(to, yy), ds);
+        to = put(put_02u(to, month), ds);
+        to = put_02u(to, day);
     } else {  // month-day-year, or day-month-year; unknown formats as month-day-year
         bool day_first = c.date_format == 1;
-        append_2u(text, day_first ? day : month);
-        text += ds;
-        append_02u(text, day_first ? month : day);
-        text += ds;
-        append_02u(text, yy);
+        to = put(put_2u(to, day_first ? day : month), ds);
+        to = put(put_02u(to, day_first ? month : day), ds);
+        to = put_02u(to, yy);
     }
-    text += ' ';
+    *to++ = ' ';
 
     unsigned hour = time / 2048u, minute = (time / 32u) % 64u, s = time % 32u;
     if (hour == 0 && minute == 0 && s == 0) {
-        text.append(6, ' ');
+        to = std::fill_n(to, 6, ' ');
     } else if (c.clock_24h) {
-        append_2u(text, hour);
-        text += c.time_separator;
-        append_02u(text, minute);
+        to = put(put_2u(to, hour), c.time_separator);
+        to = put_02u(to, minute);
     } else {
         unsigned h = (hour == 0 || hour == 12) ? 12 : (hour > 12 ? hour - 12 : hour);
-        append_2u(text, h);
-        text += c.time_separator;
-        append_02u(text, minute);
-        text += hour < 12 ? 'a' : 'p';
+        to = put(put_2u(to, h), c.time_separator);
+        to = put_02u(to, minute);
+        *to++ = hour < 12 ? 'a' : 'p';
     }
+    return to;
 }
 
 std::string format_attributes(uint8_t a) {
@@ -131,27 +133,25 @@ std::string short_figure(uint64_t value) {
 }
 
 std::string format_size(uint64_t size) {
-    std::string text;
-    append_size(text, size);
-    return text;
+    char text[SIZE_COLUMNS];
+    return std::string(text, write_size(text, size));
 }
 
-void append_size(std::string& out, uint64_t size) {
+char* write_size(char* to, uint64_t size) {
     if (size <= 99999999) {
         // All its digits, right-aligned in 8 columns.
-        char digits[8];
-        int at = 8;
+        char* end = to + SIZE_COLUMNS;
+        char* at = end;
         do {
-            digits[--at] = static_cast<char>('0' + size % 10);
+            *--at = static_cast<char>('0' + size % 10);
             size /= 10;
         } while (size != 0);
-        out.append(at, ' ');
-        out.append(digits + at, 8 - at);
-        return;
+        std::fill(to, at, ' ');
+        return end;
     }
-    std::string digits = fit_figure(size, 8);
-    if (digits.size() < 8) out.append(8 - digits.size(), ' ');
-    out += digits;
+    std::string digits = fit_figure(size, SIZE_COLUMNS);
+    to = std::fill_n(to, SIZE_COLUMNS - digits.size(), ' ');
+    return std::copy(digits.begin(), digits.end(), to);
 }
 
 CountryInfo country_or_defaults(Platform& p) {

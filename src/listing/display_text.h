@@ -14,8 +14,9 @@ class Platform;
 // characters (9 from the year 2000 on); the time 5 on a 24-hour clock, 6 on a
 // 12-hour one; blanks for a zero date or time.
 std::string format_date_time(const CountryInfo& country, uint16_t time, uint16_t date);
-// The same, appended to out.
-void append_date_time(std::string& out, const CountryInfo& country, uint16_t time, uint16_t date);
+// The same, written at to (at most date_time_room bytes); returns the end.
+size_t date_time_room(const CountryInfo& country);
+char* write_date_time(char* to, const CountryInfo& country, uint16_t time, uint16_t date);
 
 // Four characters: r, h, s, a or the small centred dot (code page 437 0xF9).
 std::string format_attributes(uint8_t attributes);
@@ -33,8 +34,9 @@ ClockText format_clock(const CountryInfo& country, const DosDateTime& now);
 // A size in at most 8 columns: the byte count up to 99,999,999, above that
 // in K, M or G.
 std::string format_size(uint64_t size);
-// The same, appended to out.
-void append_size(std::string& out, uint64_t size);
+// The same, written at to (SIZE_COLUMNS bytes); returns the end.
+constexpr size_t SIZE_COLUMNS = 8;
+char* write_size(char* to, uint64_t size);
 
 // A byte count in at most `room` characters (room >= MIN_FIGURE_ROOM): all
 // its digits when they fit, else the whole number of units of 1024 (K, M,

@@ -8,6 +8,9 @@
 
 namespace drav {
 
+// The line is written through a pointer into room made for its longest
+// form, then cut back: a panel of 100,000 entries is formatted in one go.
+
 namespace {
 
 bool plain_ascii(std::string_view text) {
@@ -24,88 +27,101 @@ std::string_view cells(std::string_view utf8, std::string& scratch) {
     return scratch;
 }
 
+char* put(char* to, std::string_view text) { return std::copy(text.begin(), text.end(), to); }
+
 // A name longer than the column: cut to 11 cells and the marker, keeping a
 // short extension whole ("LONGNAM►.TXT").
-void append_shortened(std::string& out, std::string_view name) {
+char* put_shortened(char* to, std::string_view name) {
     size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && dot > 0 && name.size() - dot <= 4) {
         std::string_view ext = name.substr(dot);
-        out += name.substr(0, NAME_COLUMN_WIDTH - 1 - ext.size());
-        out += static_cast<char>(LONG_NAME_MARKER);
-        out += ext;
-        return;
+        to = put(to, name.substr(0, NAME_COLUMN_WIDTH - 1 - ext.size()));
+        *to++ = static_cast<char>(LONG_NAME_MARKER);
+        return put(to, ext);
     }
-    out += name.substr(0, NAME_COLUMN_WIDTH - 1);
-    out += static_cast<char>(LONG_NAME_MARKER);
+    to = put(to, name.substr(0, NAME_COLUMN_WIDTH - 1));
+    *to++ = static_cast<char>(LONG_NAME_MARKER);
+    return to;
 }
 
-void append_name_column(std::string& out, const DirEntry& entry, bool lower_case) {
+// The name column, at most NAME_COLUMN_WIDTH cells, written at to.
+char* put_name_column(char* to, const DirEntry& entry, bool lower_case) {
+    // The extension is the end of the name: of plain ASCII names both are
+    // their own cells.
     std::string name_scratch, extension_scratch;
-    std::string_view name = cells(entry.name(), name_scratch);
-    if (is_dot_entry(name)) {
-        out += name;
-        return;
+    std::string_view name = entry.name(), ext = entry.extension();
+    if (!plain_ascii(name)) {
+        name = name_scratch = utf8_to_cp437(name, UNSHOWN_CHARACTER);
+        ext = extension_scratch = utf8_to_cp437(ext, UNSHOWN_CHARACTER);
     }
-    const size_t start = out.size();
-    std::string_view ext = cells(entry.extension(), extension_scratch);
+    if (is_dot_entry(name)) return put(to, name);
+    char* const start = to;
     std::string_view base = name.substr(0, name.size() - ext.size());
     if (std::max<size_t>(base.size(), 8) + ext.size() <= NAME_COLUMN_WIDTH) {
-        out += base;
-        if (base.size() < 8) out.append(8 - base.size(), ' ');
-        out += ext;
+        to = put(to, base);
+        if (base.size() < 8) to = std::fill_n(to, 8 - base.size(), ' ');
+        to = put(to, ext);
     } else if (name.size() <= NAME_COLUMN_WIDTH) {
-        out += name;
+        to = put(to, name);
     } else {
-        append_shortened(out, name);
+        to = put_shortened(to, name);
     }
-    if (lower_case && !(entry.attributes & ATTR_DIRECTORY))
-        for (size_t i = start; i < out.size(); ++i) out[i] = ascii_lower(out[i]);
+    if (lower_case && !(entry.attributes & ATTR_DIRECTORY)) std::transform(start, to, start, [](char c) { return ascii_lower(c); });
+    return to;
 }
 
-void append_padded(std::string& out, std::string_view text, size_t width) {
-    out += text;
-    if (text.size() < width) out.append(width - text.size(), ' ');
-}
+constexpr size_t NAME_FIELD = 13;
+constexpr std::string_view DIRECTORY_FIELD = "   <dir>   ";
+constexpr size_t DESCRIPTION_FIELD = 30;
 
 }  // namespace
 
 std::string name_column(const DirEntry& entry, bool lower_case) {
-    std::string column;
-    append_name_column(column, entry, lower_case);
-    return column;
+    char column[NAME_COLUMN_WIDTH];
+    return std::string(column, put_name_column(column, entry, lower_case));
 }
 
-void append_listing_line(std::string& line, const DirEntry& e, bool lower_case, const CountryInfo& country) {
+// The columns every line fills: the name field, the size or <dir> field,
+// the date and time, the attributes and the description field.
+constexpr size_t FIXED_COLUMNS = NAME_FIELD + DIRECTORY_FIELD.size() + DATE_TIME_WIDTH + 2 + 5 + 1 + DESCRIPTION_FIELD;
+
+size_t listing_line_room(const DirEntry& e, const CountryInfo& country) {
+    // The description's cells are at most its bytes.
+    return FIXED_COLUMNS + std::max(date_time_room(country), DATE_TIME_WIDTH) + e.description().size();
+}
+
+char* write_listing_line(char* to, const DirEntry& e, bool lower_case, const CountryInfo& country) {
     // directory:  "%-13s   <dir>   %10s  %s %-30s"
     // other:      "%-13s  %8lu %10s  %s%s %-30s"
-    const size_t start = line.size();
-    append_name_column(line, e, lower_case);
-    if (line.size() - start < 13) line.append(start + 13 - line.size(), ' ');
+    // Blanks first, at a size known here (one short fill), so no field
+    // pads itself.
+    std::fill_n(to, FIXED_COLUMNS, ' ');
+    put_name_column(to, e, lower_case);
+    to += NAME_FIELD;
     if (e.attributes & ATTR_DIRECTORY) {
-        line += "   <dir>   ";
+        to = put(to, DIRECTORY_FIELD);
     } else {
-        line += "  ";
-        append_size(line, e.size);
-        line += ' ';
+        to = write_size(to + 2, e.size) + 1;
     }
     // The date and time take one fixed field (a 24-hour time is a column
     // shorter than a 12-hour one), so the attribute letters after it stay
     // where the mouse regions expect them on every line.
-    const size_t when = line.size();
-    append_date_time(line, country, e.time, e.date);
-    line.resize(when + DATE_TIME_WIDTH, ' ');
-    line += "  ";
-    line += format_attributes(static_cast<uint8_t>(e.attributes));
-    if (!(e.attributes & ATTR_DIRECTORY) && (e.encrypted & 1)) line += '*';
-    line += ' ';
+    char* const when = to;
+    char* const when_end = write_date_time(to, country, e.time, e.date);
+    if (when_end > when + DATE_TIME_WIDTH) std::fill(when + DATE_TIME_WIDTH, when_end, ' ');  // cut to the field
+    to = when + DATE_TIME_WIDTH + 2;
+    to = put(to, format_attributes(static_cast<uint8_t>(e.attributes)));
+    if (!(e.attributes & ATTR_DIRECTORY) && (e.encrypted & 1)) *to++ = '*';
+    ++to;
+    char* const description_at = to;
     std::string scratch;
-    append_padded(line, cells(e.description(), scratch), 30);
+    to = put(to, cells(e.description(), scratch));
+    return std::max(to, description_at + DESCRIPTION_FIELD);
 }
 
 ListingLine format_listing_line(const DirEntry& e, bool lower_case, const CountryInfo& country) {
-    ListingLine line;
-    line.reserve(80);
-    append_listing_line(line, e, lower_case, country);
+    ListingLine line(listing_line_room(e, country), ' ');
+    line.resize(static_cast<size_t>(write_listing_line(line.data(), e, lower_case, country) - line.data()));
     return line;
 }
 

@@ -22,9 +22,11 @@ std::string name_column(const DirEntry& entry, bool lower_case);
 
 // The whole line (without the mark column), code page 437 cells.
 ListingLine format_listing_line(const DirEntry& entry, bool lower_case, const CountryInfo& country);
-// The same, appended to out: no text of its own is made for a line of
-// plain ASCII names.
-void append_listing_line(std::string& out, const DirEntry& entry, bool lower_case, const CountryInfo& country);
+// The same, written at to, which has room for listing_line_room bytes;
+// returns the end. No text of its own is made for an entry of plain ASCII
+// texts.
+size_t listing_line_room(const DirEntry& entry, const CountryInfo& country);
+char* write_listing_line(char* to, const DirEntry& entry, bool lower_case, const CountryInfo& country);
 
 // The line of the panel's entry at index, as the listing was loaded (its
 // case and country); blanks for an entry whose row a command blanked.

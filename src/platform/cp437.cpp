@@ -1,5 +1,8 @@
 #include "platform/cp437.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace drav {
 
 const char32_t cp437_unicode[256] = {
@@ -60,19 +63,49 @@ const Utf8Table& utf8_table() {
 
 }  // namespace
 
+namespace {
+
+// Eight bytes of printable ASCII (0x20-0x7E), the same in both codes.
+bool printable_ascii8(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    if (w & highs) return false;
+    bool below_blank = ((w - 0x20 * ones) & ~w & highs) != 0;
+    uint64_t x = w ^ (0x7F * ones);
+    bool delete_code = ((x - ones) & ~x & highs) != 0;
+    return !below_blank && !delete_code;
+}
+
+}  // namespace
+
 void append_cp437_as_utf8(std::string& out, std::string_view cp437) {
+    // Written into room for the longest form, cut back after.
+    const size_t start = out.size();
+    out.resize(start + cp437.size() * 3 + 1);
+    out.resize(static_cast<size_t>(write_cp437_as_utf8(out.data() + start, cp437) - out.data()));
+}
+
+char* write_cp437_as_utf8(char* to, std::string_view cp437) {
     const Utf8Table& t = utf8_table();
-    size_t i = 0;
-    while (i < cp437.size()) {
-        // Printable ASCII is the same in both: copy it a run at a time.
-        size_t run = i;
-        while (run < cp437.size() && cp437[run] >= 0x20 && cp437[run] < 0x7F) ++run;
-        out.append(cp437.data() + i, run - i);
-        if (run == cp437.size()) break;
-        unsigned char c = static_cast<unsigned char>(cp437[run]);
-        out.append(t.bytes[c], t.length[c]);
-        i = run + 1;
+    const char* from = cp437.data();
+    const char* end = from + cp437.size();
+    while (from < end) {
+        // Printable ASCII is the same in both: copy it eight bytes at a time.
+        uint64_t w;
+        if (end - from >= 8 && (std::memcpy(&w, from, 8), printable_ascii8(w))) {
+            std::memcpy(to, from, 8);
+            to += 8;
+            from += 8;
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(*from++);
+        if (c >= 0x20 && c < 0x7F) {
+            *to++ = static_cast<char>(c);
+        } else {
+            std::memcpy(to, t.bytes[c], 4);  // the spare byte of the room covers a short form
+            to += t.length[c];
+        }
     }
+    return to;
 }
 
 std::string cp437_to_utf8(std::string_view cp437) {
@@ -172,7 +205,11 @@ bool is_valid_utf8(std::string_view text) {
     size_t pos = 0;
     char32_t c = 0;
     while (pos < text.size()) {
-        if (!decode_utf8(text, pos, c)) return false;
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;  // ASCII: valid as it is
+        } else if (!decode_utf8(text, pos, c)) {
+            return false;
+        }
     }
     return true;
 }

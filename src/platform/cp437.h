@@ -19,6 +19,9 @@ extern const char32_t cp437_unicode[256];
 std::string cp437_to_utf8(std::string_view cp437);
 // Appends the UTF-8 form of CP437 bytes.
 void append_cp437_as_utf8(std::string& out, std::string_view cp437);
+// The same, written at to, which has room for 3 * cp437.size() + 1 bytes;
+// returns the end.
+char* write_cp437_as_utf8(char* to, std::string_view cp437);
 
 // The CP437 code of a Unicode character, or replacement (by default 0) when
 // CP437 has none. ASCII 0x20-0x7E maps to itself.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/cp437.h"
 
 namespace drav {
@@ -10,6 +12,30 @@ TEST(Cp437, ConvertsToUtf8) {
     EXPECT_EQ(cp437_to_utf8("\x80\x82\xE1"), "\xC3\x87\xC3\xA9\xC3\x9F");     // Çéß
     EXPECT_EQ(cp437_to_utf8("\xB0\xC9\xFE"), "\xE2\x96\x91\xE2\x95\x94\xE2\x96\xA0");  // ░╔■
     EXPECT_EQ(cp437_to_utf8("\x01\x7F"), "\xE2\x98\xBA\xE2\x8C\x82");         // ☺⌂
+}
+
+// Runs of printable ASCII are copied eight bytes at a time: a code that
+// needs the table (controls, DEL, the upper half) must be caught at every
+// place in a block, and the codes at the edges of the run must not be.
+TEST(Cp437, CodesAtEveryPlaceOfALongRunConvert) {
+    const struct {
+        unsigned char code;
+        const char* utf8;  // NUL's is the string's own end
+    } codes[] = {{0x00, ""}, {0x1F, "\xE2\x96\xBC"}, {0x20, " "}, {0x7E, "~"},
+                 {0x7F, "\xE2\x8C\x82"},                   {0x80, "\xC3\x87"},      {0xF9, "\xE2\x88\x99"},
+                 {0xFF, "\xC2\xA0"}};
+    for (const auto& c : codes) {
+        for (size_t at = 0; at < 17; ++at) {
+            std::string cp437(17, 'A');
+            cp437[at] = static_cast<char>(c.code);
+            std::string want = std::string(at, 'A') + std::string(c.utf8, c.code == 0 ? 1 : std::strlen(c.utf8)) +
+                               std::string(16 - at, 'A');
+            EXPECT_EQ(cp437_to_utf8(cp437), want) << int(c.code) << " at " << at;
+            std::string appended = "x";
+            append_cp437_as_utf8(appended, cp437);
+            EXPECT_EQ(appended, "x" + want);
+        }
+    }
 }
 
 TEST(Cp437, EveryCodeRoundTripsThroughUtf8) {

@@ -105,5 +105,18 @@ TEST(ListingLine, AttributeLettersStayInTheirColumns) {
     }
 }
 
+// Separators of more than one character make a longer date and time; the
+// field is cut to its width and nothing of it shows in the later columns.
+TEST(ListingLine, LongSeparatorsStayInTheDateField) {
+    const CountryInfo wide{0, " / ", " h ", false};
+    DirEntry e = entry("FILE.TXT", ATTR_ARCHIVE, "note");
+    e.size = 7;
+    e.date = pack_dos_date(1991, 6, 8);
+    e.time = pack_dos_time(16, 3, 0);
+    std::string line = format_listing_line(e, false, wide);
+    EXPECT_EQ(line.substr(24, DATE_TIME_WIDTH + 2), " 6 / 08 / 91  4  ");
+    EXPECT_EQ(line.substr(ATTRIBUTE_LETTERS_AT), dot + dot + dot + "a note" + std::string(26, ' '));
+}
+
 }  // namespace
 }  // namespace drav
