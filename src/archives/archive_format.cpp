@@ -46,6 +46,7 @@ const ArchiveFormat formats[] = {
         .create_key = alt('Z'),
         .create_item = {" Create .~zip file      ~@~Z", 'Z', "create zip"},
         .create_prompt = "ZIP file?",
+        .create_extension = ".zip",
         .archive_menu_place = 2,
         .extract_all_rank = 1,
         // unzip matches members as patterns with [...] classes; zip -r takes a directory whole.
@@ -77,6 +78,7 @@ const ArchiveFormat formats[] = {
         .create_key = alt('L'),
         .create_item = {" Create .~lzh file      ~@~L", 'L', "create lzh"},
         .create_prompt = "LZH file?",
+        .create_extension = ".lzh",
         .archive_menu_place = 1,
         .extract_all_rank = 3,
         // jlha extracts everything when no name is given, and takes a directory whole.
@@ -107,6 +109,7 @@ const ArchiveFormat formats[] = {
         .create_key = alt('A'),
         .create_item = {" Create .~arc/.pak file ~@~A", 'A', "create arc"},
         .create_prompt = "ARC/PAK file?",
+        .create_extension = ".arc",
         .archive_menu_place = 0,
         .extract_all_rank = 2,
         // arc matches DOS-style ("*" is only the names without a dot) and adds
@@ -143,6 +146,7 @@ const ArchiveFormat formats[] = {
         .create_key = alt('J'),
         .create_item = {" Create .ar~j file      ~@~J", 'J', "create arj"},
         .create_prompt = "ARJ file?",
+        .create_extension = ".arj",
         .archive_menu_place = 3,
         .extract_all_rank = 0,
         .host = {"*", "", false},

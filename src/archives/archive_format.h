@@ -63,6 +63,7 @@ struct ArchiveFormat {
     KeyCode create_key;             // adds the selected or marked files to a new archive
     FormatMenuItem create_item;
     const char* create_prompt;      // asks for the new archive's name
+    const char* create_extension;   // given to a new archive's name typed without one
     int archive_menu_place;         // the kind's place among the archive menu's creates and forces
     int extract_all_rank;           // extract all tries the alias lists by rank, lowest first
     HostNaming host;

@@ -91,8 +91,11 @@ MenuResult create_archive_command(AppState& app, ArchiveKind kind) {
         report_error(app, "Invalid Archive File");
         return MenuResult::StayOpen;
     }
-    // A name typed without an extension came back as NAME.*: the archive is NAME.
-    if (name.size() >= 2 && name.back() == '*') name.resize(name.size() - 2);
+    // A name typed without an extension came back as NAME.*. The DOS
+    // archivers gave such a name their own extension; not every host
+    // archiver does (lha would write NAME, which no alias list knows as an
+    // archive), so the kind's extension is added here.
+    if (name.size() >= 2 && name.back() == '*') name.replace(name.size() - 2, 2, format->create_extension);
     app.new_archive_name = name;
     if (count_marked(app.panel) > 0) {
         draw_panel(app);

@@ -453,6 +453,24 @@ TEST_F(DravTmux, AltZOnMarkedFilesCreatesAZipThatUnzipLists) {
     EXPECT_FALSE(std::filesystem::exists(root + "/c/TMP1.$$$"));
 }
 
+// lha, unlike the DOS archivers, adds no extension of its own: the archive
+// still comes out as NEW.lzh, listed by lha and shown as an archive.
+TEST_F(DravTmux, AltLWithANameWithoutExtensionCreatesAnLzhThatLhaLists) {
+    if (system("command -v jlha >/dev/null 2>&1 && command -v lha >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "jlha or lha is not installed";
+    start();
+    send("A");
+    send("M-l");
+    ASSERT_TRUE(wait_text("LZH file?")) << pane();
+    send_literal("NEW");
+    send("Enter");
+    ASSERT_TRUE(wait_for([&] { return access((root + "/c/NEW.lzh").c_str(), F_OK) == 0; })) << pane();
+    ASSERT_TRUE(wait_text("new     .lzh")) << pane();
+    EXPECT_FALSE(std::filesystem::exists(root + "/c/NEW"));
+    std::string listing = run("lha l '" + root + "/c/NEW.lzh'");
+    EXPECT_NE(listing.find("A.TXT"), std::string::npos) << listing;
+}
+
 TEST_F(DravTmux, F1RunsTheUserCommandEditedForIt) {
     start();
     send("M-e");

@@ -147,19 +147,39 @@ TEST_F(CommandsTest, NormalizePath) {
     }
 }
 
+// A name typed without an extension gets the kind's own: the DOS archivers
+// added it themselves, lha on the host does not (and an archive named NEW
+// would not be known as one).
 TEST_F(CommandsTest, CreatingAnArchiveWithANameWithoutExtension) {
+    struct Case {
+        ArchiveKind kind;
+        char key;
+        const char* typed;
+        const char* archive;
+    } cases[] = {
+        {KIND_ZIP, 'Z', "NEW", "NEW.zip"},
+        {KIND_LZH, 'L', "NEW", "NEW.lzh"},
+        {KIND_ARC, 'A', "NEW", "NEW.arc"},
+        {KIND_ARJ, 'J', "NEW", "NEW.arj"},
+        {KIND_LZH, 'L', "OLD.LZS", "OLD.LZS"},  // a typed extension stays as it is
+    };
     drives.write_file("c/WORK/a.txt", "x");
     start({}, "c/WORK");
     after_runs();
-    set_field(state().config.archivers[KIND_ZIP - 1].slots[SLOT_ARCHIVE_FILE], "adder %a %");
-    ASSERT_EQ(select_by_name(state().panel, "a.txt"), 1);
-    std::vector<KeyCode> k = {alt_letter('Z')};
-    for (char c : std::string("NEW")) k.push_back(static_cast<KeyCode>(c));
-    k.push_back(KEY_ENTER);
-    keys(k);
-    ASSERT_EQ(processes.size(), 1u);
-    EXPECT_EQ(processes[0].arguments, (std::vector<std::string>{drives.host("c/WORK/NEW"), "a.txt"}));
-    EXPECT_EQ(state().new_archive_name, "C:\\WORK\\NEW");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        processes.clear();
+        state().new_archive_name.clear();
+        set_field(state().config.archivers[c.kind - 1].slots[SLOT_ARCHIVE_FILE], "adder %a %");
+        ASSERT_EQ(select_by_name(state().panel, "a.txt"), 1);
+        std::vector<KeyCode> k = {alt_letter(c.key)};
+        for (char ch : std::string(c.typed)) k.push_back(static_cast<KeyCode>(ch));
+        k.push_back(KEY_ENTER);
+        keys(k);
+        ASSERT_EQ(processes.size(), 1u);
+        EXPECT_EQ(processes[0].arguments, (std::vector<std::string>{drives.host("c/WORK/" + std::string(c.archive)), "a.txt"}));
+        EXPECT_EQ(state().new_archive_name, "C:\\WORK\\" + std::string(c.archive));
+    }
 }
 
 }  // namespace
