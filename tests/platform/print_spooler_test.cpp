@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,28 @@ TEST_F(HostSpoolerTest, RefusalsBecomeErrorCodes) {
     EXPECT_EQ(spooler->submit(file), SPOOL_ACCESS_DENIED);
     EXPECT_NE(spooler->cancel_all(), SPOOL_OK);
     EXPECT_TRUE(spooler->queue().empty());  // no lpstat
+}
+
+// DRAV ignores SIGPIPE and SIGXFSZ for itself; a client must not inherit
+// that (an ignored signal stays ignored across exec).
+TEST_F(HostSpoolerTest, ClientsStartWithDefaultSignals) {
+    std::string status = dir + "/status";
+    std::string path = dir + "/lpstat";
+    std::ofstream(path) << "#!/bin/sh\ngrep '^SigIgn:' /proc/self/status > '" << status << "'\n";
+    chmod(path.c_str(), 0755);
+    struct sigaction ignore {}, old_pipe{}, old_xfsz{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old_pipe);
+    sigaction(SIGXFSZ, &ignore, &old_xfsz);
+    make_cups_client_spooler()->installed();
+    sigaction(SIGPIPE, &old_pipe, nullptr);
+    sigaction(SIGXFSZ, &old_xfsz, nullptr);
+    std::string line;
+    std::getline(std::ifstream(status), line);
+    ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+    unsigned long long ignored = std::strtoull(line.c_str() + 7, nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Printing: files copied to the printer device in chunks with a form feed,
 // marked files in panel order, archive members through print_file.
+#include <signal.h>
 #include <stdlib.h>
 
 #include <cstdlib>
 
 #include "listing/listing.h"
 #include "print/print_files.h"
+#include "print/printer_device.h"
 #include "shell/commands.h"
 #include "shell_fixture.h"
 
@@ -199,6 +201,26 @@ TEST_F(PrintTest, UnreadableFileAndMissingPrinterAreReported) {
     print_entry(state(), "GONE.TXT");
     EXPECT_EQ(errors, (std::vector<std::string>{"Error in Printing", "Unable to open GONE.TXT"}));
     EXPECT_EQ(printed(), "");
+}
+
+// DRAV ignores SIGPIPE and SIGXFSZ for itself; a printing command must not
+// inherit that, or a pipeline behind it would never end at a closed pipe.
+TEST_F(PrintTest, APrintingCommandStartsWithDefaultSignals) {
+    std::string status = drives.host("status");
+    struct sigaction ignore {}, old_pipe{}, old_xfsz{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old_pipe);
+    sigaction(SIGXFSZ, &ignore, &old_xfsz);
+    PrinterDevice printer;
+    ASSERT_EQ(printer_open(printer, "|grep '^SigIgn:' /proc/self/status > '" + status + "'"), 0);
+    EXPECT_EQ(printer_close(printer), 0);
+    sigaction(SIGPIPE, &old_pipe, nullptr);
+    sigaction(SIGXFSZ, &old_xfsz, nullptr);
+    std::string line = drives.read_file("status");
+    ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+    unsigned long long ignored = std::strtoull(line.c_str() + 7, nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u);
 }
 
 TEST_F(PrintTest, ArchiveMemberPrintsThroughTheKindsTemplate) {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/posix/cups_spooler.h"
+#include "platform/posix/spawn_signals.h"
 
 extern char** environ;
 
@@ -37,9 +38,13 @@ int run_client(const std::vector<std::string>& argv, std::string& out) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    spawn_with_default_signals(attr);
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
     close(fds[1]);
     if (rc != 0) {
         close(fds[0]);
