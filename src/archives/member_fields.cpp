@@ -27,8 +27,7 @@ std::string_view last_path_part(std::string_view path, std::string_view separato
 
 std::string stored_text_to_utf8(std::string_view raw, bool host_text) {
     // Plain ASCII (nearly every name) reads the same in both.
-    bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-    if (ascii || (host_text && is_valid_utf8(raw))) return std::string(raw);
+    if (is_printable_ascii(raw) || (host_text && is_valid_utf8(raw))) return std::string(raw);
     return cp437_to_utf8(raw);
 }
 

@@ -309,11 +309,14 @@ int zip_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
         if (utf8 || host_has_dos_attributes(host)) return stored_text_to_utf8(raw, utf8);
         return host_text_to_utf8(raw);
     };
-    std::string full_name = extra.has_unicode_name ? std::string(extra.unicode_name) : text(c_name);
+    // Plain ASCII (nearly every name) is its own UTF-8 form: no copy made.
+    std::string converted;
+    std::string_view full_name = extra.has_unicode_name ? extra.unicode_name : c_name;
+    if (!extra.has_unicode_name && !is_printable_ascii(c_name)) full_name = converted = text(c_name);
 
     MemberData& m = block.member;
     m.stored_name.assign(raw_name);
-    m.name = std::string(last_path_part(full_name, "/"));
+    m.name.assign(last_path_part(full_name, "/"));
     bool directory_name = !c_name.empty() && c_name.back() == '/';
     if (host_has_dos_attributes(host)) {
         z.attribute = static_cast<uint8_t>(external & 0xFF);
@@ -338,7 +341,11 @@ int zip_find_next(Platform& p, ReaderStatus& status, FindBlock& block) {
     m.size = z.size;
     m.packed_size = z.packed_size;
     m.encrypted = z.flag;
-    m.description = cut_utf8(text(raw_comment.substr(0, raw_comment.find('\0'))), 29);
+    std::string_view comment = raw_comment.substr(0, raw_comment.find('\0'));
+    if (comment.empty())
+        m.description.clear();
+    else
+        m.description = cut_utf8(text(comment), 29);
 
     z.next_offset += entry_size;
     ++z.entries_delivered;

@@ -42,8 +42,8 @@ std::string_view without_trailing_blanks(std::string_view text) {
     return text.substr(0, end);
 }
 
-// Standard output, gathered in a buffer of its own and written a megabyte
-// at a time.
+// Standard output, gathered in a buffer of its own and written 256 KiB at
+// a time.
 class Output {
 public:
     // One screen row: at most width cells, trailing blanks dropped.
@@ -67,7 +67,7 @@ public:
     }
 
 private:
-    static constexpr size_t FLUSH_AT = 1u << 20;
+    static constexpr size_t FLUSH_AT = 256u << 10;
     // Where count more bytes go.
     char* room(size_t count) {
         if (used_ + count > FLUSH_AT) flush();

@@ -1,5 +1,6 @@
 #include "listing/listing.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "archives/archive_format.h"
@@ -63,6 +64,10 @@ Pass read_entries(Load& load, NewListing& listing) {
         if (p.find_first(panel.archive_path, 255, found) != DOS_OK)
             return load.fall_back("error finding " + panel.archive_path);
         panel.archive_size = found.size;
+        // Room for as many members as the archive could hold (none takes
+        // fewer than 20 bytes), up to a million: the records are then never
+        // moved while they are read, and room not written takes no memory.
+        listing.entries.reserve(static_cast<size_t>(std::min<uint64_t>(found.size / 20, 1u << 20)));
     }
     const ReaderPair& pair = reader_pair(kind);
 

@@ -13,16 +13,10 @@ namespace drav {
 
 namespace {
 
-bool plain_ascii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
-    return true;
-}
-
 // The cells of UTF-8 text: the text itself when it is plain ASCII, else its
 // code page 437 form, kept in scratch.
 std::string_view cells(std::string_view utf8, std::string& scratch) {
-    if (plain_ascii(utf8)) return utf8;
+    if (is_printable_ascii(utf8)) return utf8;
     scratch = utf8_to_cp437(utf8, UNSHOWN_CHARACTER);
     return scratch;
 }
@@ -50,7 +44,7 @@ char* put_name_column(char* to, const DirEntry& entry, bool lower_case) {
     // their own cells.
     std::string name_scratch, extension_scratch;
     std::string_view name = entry.name(), ext = entry.extension();
-    if (!plain_ascii(name)) {
+    if (!is_printable_ascii(name)) {
         name = name_scratch = utf8_to_cp437(name, UNSHOWN_CHARACTER);
         ext = extension_scratch = utf8_to_cp437(ext, UNSHOWN_CHARACTER);
     }

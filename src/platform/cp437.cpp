@@ -201,6 +201,17 @@ bool decode_utf8(std::string_view text, size_t& pos, char32_t& c) {
     return true;
 }
 
+bool is_printable_ascii(std::string_view text) {
+    size_t i = 0;
+    for (uint64_t w; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&w, text.data() + i, 8);
+        if (!printable_ascii8(w)) return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20 || static_cast<unsigned char>(text[i]) >= 0x7F) return false;
+    return true;
+}
+
 bool is_valid_utf8(std::string_view text) {
     size_t pos = 0;
     char32_t c = 0;

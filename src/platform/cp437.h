@@ -39,6 +39,9 @@ std::string cp437_upper(std::string cells);
 
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool is_valid_utf8(std::string_view text);
+// Printable ASCII only (0x20-0x7E): text that reads the same in code page
+// 437, Latin-1 and UTF-8.
+bool is_printable_ascii(std::string_view text);
 
 // Appends the UTF-8 form of c.
 void append_utf8(std::string& out, char32_t c);

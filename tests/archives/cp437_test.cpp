@@ -31,6 +31,7 @@ TEST(Cp437, CodesAtEveryPlaceOfALongRunConvert) {
             std::string want = std::string(at, 'A') + std::string(c.utf8, c.code == 0 ? 1 : std::strlen(c.utf8)) +
                                std::string(16 - at, 'A');
             EXPECT_EQ(cp437_to_utf8(cp437), want) << int(c.code) << " at " << at;
+            EXPECT_EQ(is_printable_ascii(cp437), c.code >= 0x20 && c.code < 0x7F) << int(c.code) << " at " << at;
             std::string appended = "x";
             append_cp437_as_utf8(appended, cp437);
             EXPECT_EQ(appended, "x" + want);
