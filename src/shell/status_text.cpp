@@ -8,6 +8,7 @@
 #include "listing/listing.h"
 #include "listing/listing_line.h"
 #include "platform/cp437.h"
+#include "tui/path_text.h"
 
 namespace drav {
 
@@ -20,22 +21,6 @@ std::string format(const char* f, unsigned long long v) {
 }
 
 std::string cells(std::string_view utf8) { return utf8_to_cp437(utf8, UNSHOWN_CHARACTER); }
-
-constexpr const char* LEFT_CUT = "\\...";
-
-// "X:\...\tail" in at most `room` cells, the tail beginning at a backslash
-// where one is in reach.
-std::string shorten_from_left(const std::string& where, size_t room) {
-    if (where.size() <= room) return where;
-    std::string drive = where.size() >= 2 && where[1] == ':' ? where.substr(0, 2) : "";
-    size_t head = drive.size() + std::string(LEFT_CUT).size();
-    if (room <= head + 1) return where.substr(where.size() - room);
-    std::string tail = where.substr(where.size() - (room - head));
-    size_t cut = tail.find('\\');
-    if (cut != std::string::npos && cut + 1 < tail.size()) tail = tail.substr(cut);
-    else tail = "\\" + tail.substr(1);
-    return drive + LEFT_CUT + tail;
-}
 
 }  // namespace
 

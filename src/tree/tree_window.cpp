@@ -21,6 +21,7 @@
 #include "tui/help_viewer.h"
 #include "tui/keyboard_mouse.h"
 #include "tui/menu.h"
+#include "tui/path_text.h"
 #include "tui/screen_window.h"
 #include "tui/scroll_bar.h"
 #include "tui/scroll_list.h"
@@ -66,7 +67,9 @@ void draw_path_row(AppState& app) {
     Tui& t = *app.tui;
     const TreeState& tree = app.tree;
     int column = put_row_text(t, 1, 2, "  Directory: ", colour(t, COLOUR_STATUS_LINE));
+    // A deep path keeps its end, where the selected directory's name is.
     std::string path = utf8_to_cp437(tree_full_path(tree, tree.list.selected), UNSHOWN_CHARACTER);
+    path = shorten_from_left(path, static_cast<size_t>(std::max(SCREEN_COLUMNS + 1 - column, 8)));
     column = put_row_text(t, column, 2, path, colour(t, COLOUR_STATUS_HIGHLIGHT));
     clear_row_from(t, column, 2, colour(t, COLOUR_STATUS_LINE));
 }

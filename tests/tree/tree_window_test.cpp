@@ -84,6 +84,23 @@ TEST_F(SmallTree, LayoutOfTheWholeScreen) {
     EXPECT_EQ(screen[r].substr(6, 13), "OLD          ");
 }
 
+
+// A path longer than the row keeps its end, where the selected directory's
+// name is, as the panel's location line does.
+TEST_F(TreeWindowTest, ADeepPathShowsItsEndOnTheDirectoryRow) {
+    std::string deep = "c";
+    for (int i = 1; i <= 6; ++i) deep += "/LEVEL_NUMBER_" + std::to_string(i);
+    drives.make_dir(deep + "/THE_LAST_ONE");
+    start();
+    std::string pick = "C:\\LEVEL_NUMBER_1\\LEVEL_NUMBER_2\\LEVEL_NUMBER_3\\LEVEL_NUMBER_4\\LEVEL_NUMBER_5"
+                       "\\LEVEL_NUMBER_6\\THE_LAST_ONE";
+    ASSERT_GT(pick.size(), 67u);
+    open(pick, true);
+    ASSERT_EQ(selected_path(), pick);
+    std::string shown = screen[1].substr(13);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    EXPECT_EQ(shown, "C:\\...\\LEVEL_NUMBER_4\\LEVEL_NUMBER_5\\LEVEL_NUMBER_6\\THE_LAST_ONE");
+}
 TEST_F(SmallTree, EnterGivesTheSelectedPathAndEscNothing) {
     push({KEY_ESC});
     EXPECT_EQ(open("C:\\BIN"), std::nullopt);
