@@ -27,13 +27,14 @@ for d in range(100):
             out.write(os.urandom(100 + (d * 100 + f) % 4000))
 PY
 
+sync  # the fixtures' own writing is not timed with the first copies
 echo "== one 1 GiB file"
 hyperfine --warmup 1 --runs 5 --export-json "$work/big.json" \
     --prepare "rm -rf $work/out/*" \
     "$copy file $work/big.dat $work/out" \
     "cp --preserve=timestamps $work/big.dat $work/out/"
 echo "== 10,000 small files in 100 directories"
-hyperfine --warmup 1 --runs 5 --export-json "$work/tree.json" \
+hyperfine --warmup 1 --runs 10 --export-json "$work/tree.json" \
     --prepare "rm -rf $work/out/* && mkdir -p $work/out/tree" \
     "$copy tree $work/tree $work/out/tree" \
     "cp -r --preserve=timestamps $work/tree/. $work/out/tree"
@@ -44,4 +45,7 @@ for path, goal, what in ((sys.argv[1], 1.0, "1 GiB file"), (sys.argv[2], 1.2, "1
     r = json.load(open(path))["results"]
     d, c = r[0]["mean"], r[1]["mean"]
     print(f"{what}: drav {d*1000:.0f} ms, cp {c*1000:.0f} ms, ratio {d/c:.2f} (goal <= {goal})")
+    # On a shared machine the processor time varies less than the wall time.
+    dc, cc = r[0]["user"] + r[0]["system"], r[1]["user"] + r[1]["system"]
+    print(f"{what}, processor time (user + system): drav {dc*1000:.0f} ms, cp {cc*1000:.0f} ms, ratio {dc/cc:.2f}")
 PY

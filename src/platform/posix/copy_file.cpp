@@ -207,7 +207,11 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
         // system has no unnamed files, under a temporary name.
         bool unnamed = !to.exists && unnamed_files_;
         std::string temporary;
-        Fd out{unnamed ? open(dir.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode) : -1};
+        // The target directory as the lookup of the target left it, when it can.
+        const int dirfd = names_.descriptor(dir);
+        Fd out{!unnamed ? -1
+               : dirfd >= 0 ? openat(dirfd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode)
+                            : open(dir.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode)};
         if (unnamed && out.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
             unnamed_files_ = false;
             continue;
@@ -236,7 +240,7 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
         struct timespec times[2] = {st.st_atim, st.st_mtim};
         futimens(out.fd, times);
 
-        int err = unnamed ? link_unnamed(out.fd, to.host) : 0;
+        int err = unnamed ? link_unnamed(out.fd, dirfd, dirfd >= 0 ? to.components.back() : to.host) : 0;
         if (err == ENOENT && unnamed && !unnamed_files_) {
             // This process may not link an unnamed file after all: the copy
             // is made again under a temporary name.
@@ -266,15 +270,16 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
     }
 }
 
-int PosixPlatform::link_unnamed(int fd, const std::string& path) {
+int PosixPlatform::link_unnamed(int fd, int dirfd, const std::string& path) {
+    if (dirfd < 0) dirfd = AT_FDCWD;
     if (link_by_descriptor_) {
-        if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+        if (linkat(fd, "", dirfd, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
         if (errno != ENOENT && errno != EPERM) return errno;
         link_by_descriptor_ = false;  // needs a right this process lacks
     }
     // Through the descriptor's name in /proc, which needs no right.
     std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (linkat(AT_FDCWD, self.c_str(), dirfd, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
     int err = errno;
     if (err == ENOENT && access("/proc/self/fd", F_OK) != 0) unnamed_files_ = false;
     return err;

@@ -1,6 +1,8 @@
 #include "platform/posix/directory_names.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <time.h>
 
 #include "platform/ascii.h"
@@ -57,6 +59,14 @@ std::string DirectoryNames::find(const std::string& dir, const struct stat& dir_
         }
         closedir(d);
         dir_ = dir;
+        // The descriptor only of the very directory whose times are kept.
+        fd_ = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat opened;
+        if (fd_ >= 0 && (fstat(fd_, &opened) != 0 || opened.st_dev != dir_stat.st_dev ||
+                         opened.st_ino != dir_stat.st_ino)) {
+            close(fd_);
+            fd_ = -1;
+        }
         // The times of the stat taken before the reading: a change made
         // while reading shows as a change at the next lookup.
         keep_times(dir_stat);
@@ -70,8 +80,10 @@ std::string DirectoryNames::find(const std::string& dir, const struct stat& dir_
 void DirectoryNames::added(const std::string& dir, const std::string& name) {
     if (dir_.empty()) return;
     struct stat st;
-    if (dir != dir_ || ascii_lower(name) != looked_for_ || now_ms() - checked_ms_ > ADD_WINDOW_MS ||
-        stat(dir.c_str(), &st) != 0 || st.st_dev != device_ || st.st_ino != inode_) {
+    bool ours = dir == dir_ && ascii_lower(name) == looked_for_ && now_ms() - checked_ms_ <= ADD_WINDOW_MS &&
+                (fd_ >= 0 ? fstat(fd_, &st) : stat(dir.c_str(), &st)) == 0 && st.st_dev == device_ &&
+                st.st_ino == inode_;
+    if (!ours) {
         forget();
         return;
     }
@@ -81,6 +93,8 @@ void DirectoryNames::added(const std::string& dir, const std::string& name) {
 }
 
 void DirectoryNames::forget() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
     dir_.clear();
     looked_for_.clear();
     by_folded_name_.clear();

@@ -24,6 +24,11 @@ namespace drav {
 
 class DirectoryNames {
 public:
+    DirectoryNames() = default;
+    DirectoryNames(const DirectoryNames&) = delete;
+    DirectoryNames& operator=(const DirectoryNames&) = delete;
+    ~DirectoryNames() { forget(); }
+
     // The entry of the host directory dir named name: the exact name when dir
     // has it, else the first one equal ignoring ASCII case that the directory
     // delivers, else empty. dir_stat: a stat of dir taken just before; the
@@ -33,6 +38,9 @@ public:
     // stat of dir taken just before (then a find needs no reading).
     bool keeps(const std::string& dir) const { return !dir_.empty() && dir == dir_; }
     bool holds(const std::string& dir, const struct stat& dir_stat) const;
+    // A descriptor (O_PATH) of dir while its names are kept, else -1: right
+    // after a find there, the directory itself, reached without a lookup.
+    int descriptor(const std::string& dir) const { return keeps(dir) ? fd_ : -1; }
     // The caller has just made the entry name in dir itself, right after the
     // find that looked for that name: the name is added and the new times of
     // dir kept. Anything else (another name, a copy that took longer than a
@@ -46,6 +54,7 @@ private:
     void keep_name(const std::string& name);
 
     std::string dir_;  // empty: nothing kept
+    int fd_ = -1;      // dir_ opened (O_PATH), or -1
     dev_t device_ = 0;
     ino_t inode_ = 0;
     struct timespec changed_ {};

@@ -116,9 +116,10 @@ private:
     // at the disk (exists stays false): where the path exists exactly as
     // given, its host path is the one resolve finds.
     int lexical_path(const std::string& path, ResolvedPath& out);
-    // Gives the unnamed file fd the name path: 0 or errno. ENOENT with
-    // unnamed_files_ cleared: this process may not link unnamed files.
-    int link_unnamed(int fd, const std::string& path);
+    // Gives the unnamed file fd the name path (relative to dirfd when that is
+    // not -1): 0 or errno. ENOENT with unnamed_files_ cleared: this process
+    // may not link unnamed files.
+    int link_unnamed(int fd, int dirfd, const std::string& path);
     // Follows the host working directory to the current DOS directory.
     void sync_host_cwd();
 
