@@ -19,10 +19,14 @@
 #include "archives/archive_input.h"
 #include "archives/le_bytes.h"
 #include "platform/ascii.h"
+#include "platform/cp437.h"
 
 namespace drav {
 
 namespace {
+
+constexpr uint8_t UNSHOWN_CELL = 0xA8;  // ¿, for a character code page 437 lacks
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Where a "*" met at name[n] leaves the name cursor; rest_of_pattern is
@@ -78,8 +82,16 @@ int match(std::string_view name, std::string_view pattern) {
 
 int wildcard_match(std::string_view name, std::string_view pattern) { return match(name, pattern); }
 
+int wildcard_match_shown(std::string_view name, std::string_view pattern) {
+    // An ASCII name (nearly every name) is its own cells, and no accented
+    // pattern letter can match it.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return match(name, pattern);
+    return match(cp437_upper(utf8_to_cp437(name, UNSHOWN_CELL)), cp437_upper(std::string(pattern)));
+}
+
 bool member_matches(std::string_view name, std::string_view pattern) {
-    return pattern == "*.*" || match(name, pattern) != 0;
+    return pattern == "*.*" || wildcard_match_shown(name, pattern) != 0;
 }
 
 bool pattern_list_match(std::string_view name, std::string_view list) {

@@ -12,9 +12,15 @@ namespace drav {
 // of the current name part), else 0.
 int wildcard_match(std::string_view name, std::string_view pattern);
 
+// wildcard_match of a name as entries hold it (UTF-8) against a pattern
+// typed in code page 437: the name is taken as the cells the panel shows
+// for it, and letters match in either case, accented ones too, so CAF?.TXT
+// and CAFÉ.TXT both find café.txt.
+int wildcard_match_shown(std::string_view name, std::string_view pattern);
+
 // The pattern rule of the readers that apply their pattern: "*.*" is every
 // member, as in a DOS directory search (also names without a dot); any other
-// pattern is matched by wildcard_match.
+// pattern is matched by wildcard_match_shown (member names are UTF-8).
 bool member_matches(std::string_view name, std::string_view pattern);
 
 // true when name matches at least one pattern of list (patterns separated by

@@ -270,7 +270,8 @@ int main(int argc, char** argv) {
     Output out;
     int status = 0;
     if (find_pattern) {
-        status = find_from(lister, find_pattern, paths.empty() ? "" : paths.front(), out);
+        // The pattern is typed as the Find command's is: in screen characters.
+        status = find_from(lister, utf8_to_cp437(find_pattern, '?'), paths.empty() ? "" : paths.front(), out);
         out.flush();
         return status;
     }

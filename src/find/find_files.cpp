@@ -103,7 +103,7 @@ int visit_plain_file(AppState& app, const WalkVisit& v) {
         f.last_shown_directory = v.directory;
     }
     show_progress(app);
-    if (!abort && !wildcard_match(v.entry.name, f.find_pattern)) return 0;
+    if (!abort && !wildcard_match_shown(v.entry.name, f.find_pattern)) return 0;
     if (abort) {
         close_search_window(app);
         show_status_message(app, "");

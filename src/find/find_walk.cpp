@@ -98,7 +98,7 @@ ArchiveSearch search_archive(Platform& p, ReaderStatus& status, const ArchiveFor
     FindBlock block;
     int rc = pair.find_first(p, status, archive.directory + archive.name, pattern, block, 0xFF);
     while (rc == 0) {
-        if (wildcard_match(block.member.name, pattern)) {
+        if (wildcard_match_shown(block.member.name, pattern)) {
             int r = hit(MemberHit{archive, block.member});
             if (r > 0) result.count += r;
         }
@@ -119,7 +119,7 @@ int find_everywhere(Platform& p, ReaderStatus& status, const ConfigBlock& config
     FindWalk walk(p);
     take_aliases(walk, config);
     int count = walk_directories(walk, directory, [&](const WalkVisit& v) {
-        if (!wildcard_match(v.entry.name, pattern)) return 0;
+        if (!wildcard_match_shown(v.entry.name, pattern)) return 0;
         found(v.directory + v.entry.name, nullptr);
         return 1;
     });

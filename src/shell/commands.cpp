@@ -114,13 +114,9 @@ MenuResult mark_all(AppState& app) {
 MenuResult wildcard_mark(AppState& app) {
     if (!app.tui) return MenuResult::StayOpen;
     if (input_prompt(*app.tui, "mark what?", app.mark_pattern, MARK_PATTERN_LENGTH) != PromptResult::Enter) return MenuResult::StayOpen;
-    // The pattern is typed in CP437; names are UTF-8: each name is matched
-    // as the cells the panel shows for it, letters in either case.
-    const std::string pattern = cp437_upper(app.mark_pattern);
     bool any = false;
     for (DirEntry& e : app.panel.entries) {
-        if (is_directory(e) || !wildcard_match(cp437_upper(utf8_to_cp437(e.name(), UNSHOWN_CHARACTER)), pattern))
-            continue;
+        if (is_directory(e) || !wildcard_match_shown(e.name(), app.mark_pattern)) continue;
         e.marked = 1;
         any = true;
     }

@@ -62,6 +62,27 @@ TEST(WildcardMatch, StarCrossesSurplusDotsOfHostNames) {
     }
 }
 
+// Names are UTF-8, patterns are typed in code page 437 (é is 0x82, É 0x90,
+// Ü 0x9A): a name matches as the cells the panel shows for it.
+TEST(WildcardMatch, ShownNamesAgainstTypedPatterns) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        int expected;
+    } cases[] = {
+        {"caf\xC3\xA9.txt", "CAF\x82.TXT", 1},      // café.txt, CAFé.TXT
+        {"caf\xC3\xA9.txt", "CAF\x90.TXT", 1},      // CAFÉ.TXT: accented letters in either case
+        {"caf\xC3\xA9.txt", "CAF?.TXT", 1},          // "?" is one character, not one byte
+        {"caf\xC3\xA9.txt", "CAF??.TXT", 0},
+        {"\xC3\x9C" "ber.txt", "\x9A*.*", 1},       // Über.txt, Ü*.*
+        {"\xC3\xBC" "ber.txt", "\x9A*.*", 1},       // über.txt
+        {"cafe.txt", "CAF\x82.TXT", 0},
+        {"README.TXT", "*.TXT", 1},                    // ASCII as ever
+        {"\xE6\x97\xA5.txt", "?.TXT", 1},           // a character the screen lacks is still one cell
+    };
+    for (const Case& c : cases) EXPECT_EQ(wildcard_match_shown(c.name, c.pattern), c.expected) << c.pattern << " vs " << c.name;
+}
+
 TEST(PatternListMatch, SeparatorsAndEmptyPieces) {
     EXPECT_TRUE(pattern_list_match("DATA.Z01", "*.ZIP *.Z##"));
     EXPECT_TRUE(pattern_list_match("X.PAK", "*.arc;*.pak"));

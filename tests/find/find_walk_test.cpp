@@ -3,6 +3,7 @@
 // searches of each kind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,19 @@ TEST_F(FindWalkTest, HitsInWalkOrderThenArchivesKindByKind) {
         SCOPED_TRACE(c.pattern);
         EXPECT_EQ(find(c.pattern), c.hits);
         EXPECT_EQ(result, static_cast<int>(c.hits.size()));
+    }
+}
+
+// A typed accented pattern (code page 437) finds UTF-8 names on the disk
+// and in archives (the LZH reader applies the pattern itself), as the
+// panel's wildcard mark does.
+TEST_F(FindWalkTest, AccentedPatternsFindNamesAsTheyAreShown) {
+    td.write_file("c/DOCS/caf\xC3\xA9.txt", "disk");
+    std::filesystem::copy_file(test::archive_fixture("lzh/cafe1.lzh"), td.host("c/ARCH/CAFE.LZH"));
+    const std::vector<std::string> both = {"C:\\DOCS\\caf\xC3\xA9.txt", "C:\\ARCH\\CAFE.LZH caf\xC3\xA9.txt"};
+    for (const char* pattern : {"CAF\x82.TXT", "CAF\x90.TXT", "CAF?.TXT"}) {
+        SCOPED_TRACE(pattern);
+        EXPECT_EQ(find(pattern), both);
     }
 }
 
