@@ -162,6 +162,32 @@ TEST_F(FileopsTest, CopyFailuresChangeNothing) {
     EXPECT_FALSE(temporary_files_in(drives.host("d")));
 }
 
+// Esc typed while a file is copied stops the copy: no box, the run over
+// marked files stops, and nothing of the copy is left under any name.
+TEST_F(FileopsTest, EscDuringACopyLeavesNothing) {
+    struct Case {
+        const char* what;
+        const char* old_target;  // nullptr: none
+    } cases[] = {{"a new file", nullptr}, {"a file replacing another", "old"}};
+    drives.write_file("c/BIG.BIN", std::string(3 << 20, 'x'));
+    drives.make_dir("d/OUT");
+    begin();
+    state().verify_mode = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget();
+        state().process.abort_requested = false;
+        if (c.old_target) drives.write_file("d/OUT/BIG.BIN", c.old_target);
+        console.push_key(KEY_ESC);
+        EXPECT_EQ(copy_file(state(), "BIG.BIN", "D:\\OUT\\"), -1);
+        EXPECT_TRUE(errors.empty());
+        EXPECT_TRUE(state().process.abort_requested);
+        EXPECT_EQ(drives.exists("d/OUT/BIG.BIN"), c.old_target != nullptr);
+        if (c.old_target) EXPECT_EQ(drives.read_file("d/OUT/BIG.BIN"), c.old_target);
+        EXPECT_FALSE(temporary_files_in(drives.host("d/OUT")));
+    }
+}
+
 // The same directory reached through a second drive letter.
 TEST(CopyThroughAnotherDrive, TheSourceItselfIsRefused) {
     TempDrives td({{'C', "c"}, {'E', "c"}});
