@@ -4,6 +4,7 @@
 // of the subtree at a path) as the tree window draws its lines, read afresh
 // from the disk.
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <new>
 #include <cstdio>
@@ -62,8 +63,17 @@ public:
         used_ = static_cast<size_t>(to - buffer_.data());
     }
     void flush() {
-        std::fwrite(buffer_.data(), 1, used_, stdout);
+        if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, stdout) != used_) failed_ = true;
         used_ = 0;
+    }
+    // Writes what is left; the status, or 1 after a message when the output
+    // could not be written (a full disk, a closed pipe).
+    int finish(int status) {
+        flush();
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) failed_ = true;
+        if (!failed_) return status;
+        std::fprintf(stderr, "dravls: write error: %s\n", std::strerror(errno));
+        return 1;
     }
 
 private:
@@ -76,6 +86,7 @@ private:
     }
     std::vector<char> buffer_;
     size_t used_ = 0;
+    bool failed_ = false;
 };
 
 // What listing a path takes: the configuration, the readers' status and
@@ -254,9 +265,7 @@ int main(int argc, char** argv) {
     auto platform = make_posix_platform();
     if (tree) {
         Output out;
-        int status = print_tree(*platform, paths.empty() ? "" : paths[0], out);
-        out.flush();
-        return status;
+        return out.finish(print_tree(*platform, paths.empty() ? "" : paths[0], out));
     }
     Lister lister{*platform};
     lister.extension_patterns = build_extension_patterns(platform->environment());
@@ -271,13 +280,10 @@ int main(int argc, char** argv) {
     int status = 0;
     if (find_pattern) {
         // The pattern is typed as the Find command's is: in screen characters.
-        status = find_from(lister, utf8_to_cp437(find_pattern, '?'), paths.empty() ? "" : paths.front(), out);
-        out.flush();
-        return status;
+        return out.finish(find_from(lister, utf8_to_cp437(find_pattern, '?'), paths.empty() ? "" : paths.front(), out));
     }
     for (const std::string& path : paths) {
         status |= list_path(lister, path, forced, out);
     }
-    out.flush();
-    return status;
+    return out.finish(status);
 }

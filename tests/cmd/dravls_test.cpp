@@ -215,5 +215,19 @@ TEST_F(Dravls, FindFromAPlaceThatCannotBeReadFails) {
     EXPECT_NE(dravls("--find", env).status, 0);
 }
 
+// Output that cannot be written is a failure, never a quiet success; a run
+// with nothing to print writes nothing and succeeds.
+TEST_F(Dravls, OutputThatCannotBeWrittenIsAnError) {
+    td.write_file("c/WORK/README.TXT", "hello");
+    for (const std::string& args : {"C:\\\\WORK", "--tree C:", "--find README.TXT C:"}) {
+        CommandResult r = dravls(args + " > /dev/full", env);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("dravls: write error"), std::string::npos) << args << ": " << r.err;
+    }
+    CommandResult r = dravls("--find NOTHING C:", env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
 }  // namespace
 }  // namespace drav
