@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "support/run_command.h"
 #include "support/temp_drives.h"
 #include "support/unprivileged.h"
@@ -203,6 +205,21 @@ TEST_F(Dravls, FindPrintsFilesThenArchiveMembers) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(lines_of(r.out), c.lines);
     }
+}
+
+// A hit's path is host text written to a terminal: a name holding an
+// escape sequence or a line break shows their glyphs, as the panel does,
+// and stays one line.
+TEST_F(Dravls, FindNeverWritesControlCharactersOfNames) {
+    td.write_file("c/E/evil\x1b[2J.TXT", "x");
+    td.write_file("c/E/two\nlines.TXT", "x");
+    CommandResult r = dravls("--find '*.TXT' C:\\\\E", env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = lines_of(r.out);
+    std::sort(lines.begin(), lines.end());  // the walk takes a directory's entries in host order
+    EXPECT_EQ(lines, (std::vector<std::string>{"C:\\E\\evil\xe2\x86\x90[2J.TXT",  // ←
+                                               "C:\\E\\two\xe2\x97\x99lines.TXT"}))  // ◙
+        << r.out;
 }
 
 TEST_F(Dravls, FindFromAPlaceThatCannotBeReadFails) {
