@@ -55,16 +55,15 @@ public:
         *to++ = '\n';
         used_ = static_cast<size_t>(to - buffer_.data());
     }
-    // A line of host text (UTF-8). Control characters in it (an escape or a
-    // line break in a file name) are written as the glyphs the screen shows,
-    // a byte that is not UTF-8 as the screen's replacement: a name never
-    // drives the terminal or splits a line.
+    // A line of host text (UTF-8). A control character in it (an escape or a
+    // line break in a file name) or a byte that is not UTF-8 is written as
+    // the panel shows it, "¿": a name never drives the terminal or splits a
+    // line.
     void host_line(std::string_view text) {
         std::string shown;
         for (size_t pos = 0; pos < text.size();) {
             char32_t c = 0;
-            if (!decode_utf8(text, pos, c)) c = U'\u00BF';
-            else if (c < 0x20 || c == 0x7F) c = cp437_unicode[c];
+            if (!decode_utf8(text, pos, c) || c < 0x20 || c == 0x7F) c = U'\u00BF';
             append_utf8(shown, c);
         }
         char* to = room(shown.size() + 1);

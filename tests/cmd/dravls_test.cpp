@@ -208,8 +208,8 @@ TEST_F(Dravls, FindPrintsFilesThenArchiveMembers) {
 }
 
 // A hit's path is host text written to a terminal: a name holding an
-// escape sequence or a line break shows their glyphs, as the panel does,
-// and stays one line.
+// escape sequence or a line break shows them as the panel does, and stays
+// one line.
 TEST_F(Dravls, FindNeverWritesControlCharactersOfNames) {
     td.write_file("c/E/evil\x1b[2J.TXT", "x");
     td.write_file("c/E/two\nlines.TXT", "x");
@@ -217,8 +217,8 @@ TEST_F(Dravls, FindNeverWritesControlCharactersOfNames) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> lines = lines_of(r.out);
     std::sort(lines.begin(), lines.end());  // the walk takes a directory's entries in host order
-    EXPECT_EQ(lines, (std::vector<std::string>{"C:\\E\\evil\xe2\x86\x90[2J.TXT",  // ←
-                                               "C:\\E\\two\xe2\x97\x99lines.TXT"}))  // ◙
+    EXPECT_EQ(lines, (std::vector<std::string>{"C:\\E\\evil\xc2\xbf[2J.TXT",  // ¿
+                                               "C:\\E\\two\xc2\xbflines.TXT"}))
         << r.out;
 }
 
