@@ -168,7 +168,11 @@ struct TypeClassifier {
     // results are remembered per extension, since big directories repeat a
     // few extensions many times.
     bool by_extension;
-    mutable std::unordered_map<std::string, uint16_t> known;
+    struct ExtensionHash {
+        using is_transparent = void;  // looked up by views of the names
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    mutable std::unordered_map<std::string, uint16_t, ExtensionHash, std::equal_to<>> known;
 
     TypeClassifier(const ConfigBlock& config, const std::string& extension_patterns)
         : config(config),
@@ -184,11 +188,11 @@ struct TypeClassifier {
         const std::string_view name = entry.name();
         if (!by_extension) return by_patterns(name);
         size_t dot = name.rfind('.');
-        std::string key(dot == std::string_view::npos ? std::string_view("/") : name.substr(dot + 1));
+        std::string_view key = dot == std::string_view::npos ? std::string_view("/") : name.substr(dot + 1);
         auto it = known.find(key);
         if (it != known.end()) return it->second;
         uint16_t a = by_patterns(name);
-        known.emplace(std::move(key), a);
+        known.emplace(key, a);
         return a;
     }
 

@@ -48,8 +48,6 @@ int tail_date_latest(const DirEntry& a, const DirEntry& b) {
     return compare_names(a, b);
 }
 
-const Comparator tails[] = {tail_none,          tail_name,          tail_extension, tail_size_smallest,
-                            tail_size_largest, tail_date_earliest, tail_date_latest};
 
 template <Comparator tail>
 int whole_order(const DirEntry& a, const DirEntry& b) {
@@ -143,11 +141,82 @@ Comparator sort_comparator(uint16_t sort_method) {
     return sort_method <= SORT_DATE_LATEST ? orders[sort_method] : orders[SORT_NONE];
 }
 
+namespace {
+
+// Sort keys: for each entry one run of bytes whose plain byte order
+// (memcmp, then the shorter first) is the order's own after steps 1 and 2,
+// so the sort compares keys instead of working the rules out again for
+// every pair.
+class SortKeys {
+public:
+    explicit SortKeys(size_t count) { at_.reserve(count + 1); }
+
+    void add(const DirEntry& e, uint16_t method) {
+        at_.push_back(static_cast<uint32_t>(bytes_.size()));
+        switch (method) {
+        case SORT_EXTENSION:
+            put_folded(e.extension());
+            bytes_ += '\0';  // no name holds a NUL: a shorter extension comes first
+            break;
+        case SORT_SIZE_SMALLEST:
+        case SORT_SIZE_LARGEST:
+            put_big_endian(method == SORT_SIZE_LARGEST ? ~e.size : e.size, 8);
+            break;
+        case SORT_DATE_EARLIEST:
+        case SORT_DATE_LATEST: {
+            uint32_t when = static_cast<uint32_t>(e.date) << 16 | e.time;
+            put_big_endian(method == SORT_DATE_LATEST ? ~when : when, 4);
+            break;
+        }
+        default:
+            break;
+        }
+        put_name(e.name());
+    }
+    void done() { at_.push_back(static_cast<uint32_t>(bytes_.size())); }
+
+    std::string_view key(uint32_t index) const {
+        return std::string_view(bytes_).substr(at_[index], at_[index + 1] - at_[index]);
+    }
+
+private:
+    void put_big_endian(uint64_t value, int size) {
+        for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) bytes_ += static_cast<char>(value >> shift);
+    }
+    void put_folded(std::string_view text) {
+        for (char c : text) bytes_ += ascii_upper(c);
+    }
+    // The name order: the leading number by value (negative ones first, the
+    // larger magnitude first among them; then names without one or with
+    // zero; then positive ones, the more digits the larger), then the name
+    // with letters folded.
+    void put_name(std::string_view name) {
+        LeadingNumber n = leading_number(name);
+        if (n.digits.empty()) {
+            bytes_ += '\1';
+        } else if (n.negative) {
+            bytes_ += '\0';
+            put_big_endian(~static_cast<uint32_t>(n.digits.size()), 4);
+            for (char d : n.digits) bytes_ += static_cast<char>(0xFF - static_cast<unsigned char>(d));
+        } else {
+            bytes_ += '\2';
+            put_big_endian(static_cast<uint32_t>(n.digits.size()), 4);
+            bytes_ += n.digits;
+        }
+        put_folded(name);
+    }
+
+    std::string bytes_;
+    std::vector<uint32_t> at_;
+};
+
+}  // namespace
+
 void sort_entries(std::vector<DirEntry>& entries, uint16_t sort_method) {
     // Sort positions rather than the records themselves, with steps 1 and 2
     // worked out once per entry. The order is the comparator's; the sort is
     // not stable.
-    Comparator tail = tails[sort_method <= SORT_DATE_LATEST ? sort_method : SORT_NONE];
+    if (sort_method > SORT_DATE_LATEST) sort_method = SORT_NONE;
     struct Key {
         uint32_t rank;
         uint32_t index;
@@ -155,16 +224,33 @@ void sort_entries(std::vector<DirEntry>& entries, uint16_t sort_method) {
     std::vector<Key> keys(entries.size());
     for (uint32_t i = 0; i < keys.size(); ++i) keys[i] = {static_cast<uint32_t>(rank(entries[i])), i};
     auto by_rank = [](const Key& a, const Key& b) { return a.rank < b.rank; };
-    if (tail == tail_none) {
+    if (sort_method == SORT_NONE) {
         // Only the four ranks to order: group them, as any sort may. A
         // listing of plain files is already in order.
         if (std::is_sorted(keys.begin(), keys.end(), by_rank)) return;
         std::stable_sort(keys.begin(), keys.end(), by_rank);
     } else {
-        std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-            if (a.rank != b.rank) return a.rank < b.rank;
-            return tail(entries[a.index], entries[b.index]) < 0;
+        SortKeys sort_keys(entries.size());
+        for (const DirEntry& e : entries) sort_keys.add(e, sort_method);
+        sort_keys.done();
+        // The rank and the key's first seven bytes in one number decide most
+        // pairs; only equal ones compare the whole keys.
+        struct Prefixed {
+            uint64_t prefix;
+            uint32_t index;
+        };
+        std::vector<Prefixed> order(keys.size());
+        for (uint32_t i = 0; i < order.size(); ++i) {
+            uint64_t prefix = keys[i].rank;
+            std::string_view key = sort_keys.key(i);
+            for (size_t b = 0; b < 7; ++b) prefix = prefix << 8 | (b < key.size() ? static_cast<uint8_t>(key[b]) : 0);
+            order[i] = {prefix, i};
+        }
+        std::sort(order.begin(), order.end(), [&](const Prefixed& a, const Prefixed& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            return sort_keys.key(a.index) < sort_keys.key(b.index);
         });
+        for (uint32_t i = 0; i < order.size(); ++i) keys[i].index = order[i].index;
     }
     // Moves the records into place one cycle of the permutation at a time:
     // position i takes the record at keys[i].index.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "listing/sort_orders.h"
 
@@ -98,6 +99,44 @@ TEST(SortOrders, EachOrderWithNameTieBreak) {
         {SORT_DATE_LATEST, {"A.TXT", "READ.ME", "A", "B", "C.TXT"}},
     };
     for (const Case& c : cases) EXPECT_EQ(names_after_sort(entries, c.method), c.expected) << c.method;
+}
+
+// The sort compares keys made once per entry; whatever the names, sizes and
+// stamps, its result must be in the comparator's order, every pair of
+// neighbours included (leading numbers of either sign and any width,
+// leading zeros, case, extensions that are prefixes of others, sizes and
+// stamps at their limits).
+TEST(SortOrders, SortedListingsFollowTheComparatorInEveryOrder) {
+    const char* const names[] = {"-5.DAT", "-10.DAT", "-05", "-7", "-19", "-12", "-", "+7", "007", "7", "70", "0", "-0", "00x",
+                                 "123456789012345678901234567890", "123456789012345678901234567891", "9",
+                                 "FILE10", "FILE9", "file9", "a.txt", "A.TXT", "A.T", "A.TX", "A", "B.", "b",
+                                 "readme", "READ.ME", "x.tar.gz", "X.TAR", "\xC3\xA9t\xC3\xA9.txt", "_under", "~tilde"};
+    const uint64_t sizes[] = {0, 1, UINT64_MAX, 1u << 31, 99999999, 100000000};
+    const uint16_t stamps[] = {0, 1, 0x7FFF, 0x8000, 0xFFFF};
+    std::vector<DirEntry> entries;
+    int n = 0;
+    for (const char* name : names) {
+        for (int copy = 0; copy < 2; ++copy, ++n) {
+            DirEntry e = file(name, sizes[n % 6], stamps[n % 5], stamps[(n / 5) % 5]);
+            if (n % 7 == 3) e.attributes = ATTR_DIRECTORY;
+            entries.push_back(e);
+        }
+    }
+    entries.push_back(dir(".."));
+    entries.push_back(dir("."));
+    for (uint16_t method = SORT_NONE; method <= SORT_DATE_LATEST; ++method) {
+        std::vector<DirEntry> sorted = entries;
+        sort_entries(sorted, method);
+        ASSERT_EQ(sorted.size(), entries.size());
+        Comparator order = sort_comparator(method);
+        for (size_t i = 1; i < sorted.size(); ++i)
+            EXPECT_LE(order(sorted[i - 1], sorted[i]), 0)
+                << "order " << method << ": " << sorted[i - 1].name() << " before " << sorted[i].name();
+        std::multiset<std::string> before, after;  // the same entries, each once
+        for (const DirEntry& e : entries) before.insert(std::string(e.name()) + "/" + std::to_string(e.size));
+        for (const DirEntry& e : sorted) after.insert(std::string(e.name()) + "/" + std::to_string(e.size));
+        EXPECT_EQ(before, after) << method;
+    }
 }
 
 TEST(SortOrders, DateOrderBreaksDateTiesByTime) {
