@@ -4,6 +4,7 @@
 
 #include "external/command_words.h"
 #include "external/run_program.h"
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "tui/boxes.h"
@@ -218,7 +219,10 @@ TemplateEnvironment shell_template_environment(AppState& app) {
 
 void expand_and_run(AppState& app, const std::string& tmpl, const TemplateValues& values) {
     TemplateEnvironment env = shell_template_environment(app);
-    expand_template(tmpl, values, env, [&app](const ExpandedCommand& c) {
+    // Templates are typed on the screen and kept in the configuration in
+    // code page 437; the host programs they run take UTF-8, as the values
+    // put into them already are.
+    expand_template(cp437_to_utf8(tmpl), values, env, [&app](const ExpandedCommand& c) {
         run_program(app, c.program, c.arguments, c.pause, c.swap);
     });
 }

@@ -62,6 +62,24 @@ TEST_F(CommandsTest, FunctionKeysRunTheirCommands) {
     EXPECT_EQ(errors, std::vector<std::string>{"Nothing assigned to F2"});
 }
 
+// A command typed with an accented letter (code page 437 on the screen and
+// in the configuration) runs with that letter in UTF-8, like the names put
+// into it.
+TEST_F(CommandsTest, TemplatesTypedWithAccentsRunInUtf8) {
+    drives.write_file("c/caf\xC3\xA9.txt", "x");
+    start();
+    after_runs();
+    set_field(state().config.user_commands[0], "*echo na\x8Bve %");  // naïve
+    set_field(state().config.user_commands[1], "grep r\x82sum\x82 %");  // résumé, run directly
+    ASSERT_EQ(select_by_name(state().panel, "caf\xC3\xA9.txt"), 1);
+    key(KEY_F1);
+    key(static_cast<KeyCode>(KEY_F1 + 0x100));
+    ASSERT_EQ(processes.size(), 2u);
+    EXPECT_EQ(processes[0].arguments, (std::vector<std::string>{"-c", "echo na\xC3\xAFve 'caf\xC3\xA9.txt'"}));
+    EXPECT_EQ(processes[1].program, "grep");
+    EXPECT_EQ(processes[1].arguments, (std::vector<std::string>{"r\xC3\xA9sum\xC3\xA9", "caf\xC3\xA9.txt"}));
+}
+
 TEST_F(CommandsTest, TheCommandLineRunsThroughTheInterpreterAndPauses) {
     start();
     after_runs(true);
