@@ -42,20 +42,26 @@ const char* overwrite_question(TimestampOrder order) {
 }
 
 // Shows the bytes copied in the status corner a few times a second, and
-// stops the copy on Esc or Ctrl+Break.
+// stops the copy on Esc or Ctrl+Break: looked for after every block, or, in
+// a tree copy (which looks before every file), when the bytes are shown.
 struct CopyMeter {
     AppState& app;
     uint32_t last = 0;
+    bool keys_every_block = true;
+    bool shown = false;  // a byte count was shown
 
     bool operator()(uint64_t copied) {
         uint32_t now = app.platform.ticks_ms();
-        if (now - last >= PROGRESS_INTERVAL_MS) {
+        bool due = now - last >= PROGRESS_INTERVAL_MS;
+        if (due) {
             last = now;
             draw_clock(app);
             status_message(app, format_message("copying file %" PRIu64 " bytes", copied));
+            shown = true;
             show_progress_now(app);
         }
-        return !stop_wanted(app);
+        if (keys_every_block || due) return !stop_wanted(app);
+        return !app.process.abort_requested;
     }
 };
 
@@ -94,10 +100,16 @@ void report_copy_failure(AppState& app, const CopyFailure& failure, const std::s
     }
 }
 
-// The copy of one file. descriptions: the source directory's description
-// table when the caller has it (a tree copy reads it once per directory).
-int copy_one_file(AppState& app, const std::string& source, const std::string& target,
-                  const DescriptionTable* descriptions) {
+// How a tree copy copies its files: with the source directory's description
+// table, read once per directory, and with "copying file" shown once for the
+// whole tree (a text per file, thousands of times a second, would only keep
+// the terminal busy; the bytes of a long copy are still shown).
+struct TreeFileCopy {
+    const DescriptionTable& descriptions;
+};
+
+// The copy of one file; tree: how a tree copy has it done, or null.
+int copy_one_file(AppState& app, const std::string& source, const std::string& target, const TreeFileCopy* tree) {
     Platform& p = app.platform;
     std::string target_path = target;
     if (!target.empty() && (target.back() == '\\' || target.back() == ':')) target_path += last_component(source);
@@ -105,7 +117,7 @@ int copy_one_file(AppState& app, const std::string& source, const std::string& t
     // The platform checks the source (a regular file, not the target itself)
     // and asks here before it replaces an existing target.
     TimestampOrder order = TimestampOrder::target_missing;
-    CopyMeter meter{app, p.ticks_ms()};
+    CopyMeter meter{app, p.ticks_ms(), !tree};
     CopyCallbacks callbacks;
     callbacks.progress = std::ref(meter);
     callbacks.replace_existing = [&] {
@@ -113,16 +125,17 @@ int copy_one_file(AppState& app, const std::string& source, const std::string& t
         const char* question = overwrite_question(order);
         return !question || ask_verify(app, format_message(question, target_path.c_str()));
     };
-    status_message(app, "copying file");
+    if (!tree) status_message(app, "copying file");
     CopyFailure failure;
     if (p.copy_file(source, target_path, callbacks, failure) != DOS_OK) {
         report_copy_failure(app, failure, source, target_path);
         return -1;
     }
-    std::string description = descriptions ? find_description(last_component(source), *descriptions)
-                                           : get_description(p, source);
+    std::string description = tree ? find_description(last_component(source), tree->descriptions)
+                                   : get_description(p, source);
     if (!description.empty() || order != TimestampOrder::target_missing) set_description(p, target_path, description);
-    status_message(app, "");
+    if (!tree) status_message(app, "");
+    else if (meter.shown) status_message(app, "copying file");  // no byte count left standing
     return 0;
 }
 
@@ -153,7 +166,8 @@ void copy_tree_level(AppState& app, const std::string& target_directory, const s
             p.make_directory(target_dir + entry.name);  // it may exist already
             copy_tree_level(app, target_dir + entry.name, from);
         } else if (!is_description_file(entry.name)) {
-            copy_one_file(app, from, target_dir, &descriptions);
+            TreeFileCopy how{descriptions};
+            copy_one_file(app, from, target_dir, &how);
         }
     }
 }
@@ -192,6 +206,7 @@ void copy_tree(AppState& app, const std::string& target_directory, const std::st
         report_error(app, format_message("Unable to copy %s into itself", source_directory.c_str()));
         return;
     }
+    status_message(app, "copying file");
     copy_tree_level(app, target_directory, source_directory);
     status_message(app, "");
 }
