@@ -1,5 +1,6 @@
 #include "fileops/volume_label.h"
 
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 
@@ -7,7 +8,7 @@ namespace drav {
 
 namespace {
 
-constexpr size_t LABEL_LENGTH = 11;
+constexpr size_t LABEL_LENGTH = 11;  // characters (a label is UTF-8 on the host)
 
 int drive_index(char letter) { return (letter & ~0x20) - 'A'; }
 
@@ -18,7 +19,7 @@ std::optional<std::string> read_volume_label(AppState& app, int drive) {
     int index = drive == 0 ? p.current_drive() : drive - 1;
     std::string label;
     if (p.volume_label(index, label) != DOS_OK || label.empty()) return std::nullopt;
-    return label.substr(0, LABEL_LENGTH);
+    return cut_utf8(label, LABEL_LENGTH);
 }
 
 int delete_volume_label(AppState& app, char drive_letter) {
@@ -31,7 +32,7 @@ int delete_volume_label(AppState& app, char drive_letter) {
 int set_volume_label(AppState& app, const std::string& text, char drive_letter) {
     if (delete_volume_label(app, drive_letter) != 0) return -1;
     if (text.empty()) return 0;
-    return app.platform.set_volume_label(drive_index(drive_letter), text.substr(0, LABEL_LENGTH)) == DOS_OK ? 0 : -1;
+    return app.platform.set_volume_label(drive_index(drive_letter), cut_utf8(text, LABEL_LENGTH)) == DOS_OK ? 0 : -1;
 }
 
 }  // namespace drav

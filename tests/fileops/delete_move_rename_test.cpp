@@ -342,6 +342,14 @@ TEST_F(FileopsTest, VolumeLabelRoundTrip) {
     EXPECT_EQ(read_volume_label(state(), 0), std::optional<std::string>("MYDISKLABEL"));
     EXPECT_EQ(set_volume_label(state(), "A.LONGER.LABEL.TEXT", 'C'), 0);
     EXPECT_EQ(read_volume_label(state(), 3), std::optional<std::string>("A.LONGER.LA"));
+    // Eleven characters, not bytes: twelve typed Ä (0x8E on the screen) keep
+    // eleven whole ones in UTF-8.
+    console.push_key(ctrl_key('V'));
+    type(std::string(11, '\b') + std::string(12, '\x8E'));
+    keys({});
+    std::string eleven;
+    for (int i = 0; i < 11; ++i) eleven += "\xC3\x84";
+    EXPECT_EQ(read_volume_label(state(), 0), std::optional<std::string>(eleven));
     console.push_key(ctrl_key('V'));
     type("\b\b\b\b\b\b\b\b\b\b\b");  // emptied: the label goes
     keys({});
