@@ -55,6 +55,13 @@ if [ -x "$build/tools/reader_walk" ]; then
     done
 fi
 
+# Peak resident memory of each listing.
+if [ -x /usr/bin/time ]; then
+    for kind in LZH ARC ARJ; do
+        echo "dravls BIG.$kind peak memory $(/usr/bin/time -f %M "$dravls" "$work/BIG.$kind" 2>&1 >/dev/null | tail -1) KB"
+    done
+fi
+
 compare "LZH, $count members" dravls "$dravls $work/BIG.LZH" lha "lha l $work/BIG.LZH"
 compare "ARC, $count members" dravls "$dravls $work/BIG.ARC" arc "arc l $work/BIG.ARC" \
     nomarch "nomarch -l $work/BIG.ARC"

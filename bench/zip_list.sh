@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times `dravls BIG.ZIP` on a Zip64 archive of 100,000 members against
 # zipinfo -1, unzip -l, bsdtar -tvf and 7z l, and prints each ratio to the
-# fastest of them. Goal: dravls <= 0.5 x the fastest.
+# fastest of them, then dravls's peak memory. Goals: dravls <= 0.5 x the
+# fastest, peak resident memory <= 16 MB.
 # Usage: bench/zip_list.sh [BUILD_DIR] [COUNT]   (a build without sanitizers)
 set -euo pipefail
 build=${1:-build}
@@ -46,3 +47,7 @@ for name, t in sorted(r.items(), key=lambda kv: kv[1]):
     print(f"{name:8s} {t*1000:8.1f} ms   dravls/{name} = {d/t:.2f}")
 print(f"dravls   {d*1000:8.1f} ms   ratio to the fastest ({best_name}) {d/r[best_name]:.2f} (goal <= 0.50)")
 PY
+if [ -x /usr/bin/time ]; then
+    peak=$(/usr/bin/time -f %M "$dravls" "$zip" 2>&1 >/dev/null | tail -1)
+    echo "dravls peak memory $((peak / 1024)) MB ($peak KB, goal <= 16 MB)"
+fi

@@ -63,7 +63,7 @@ constexpr size_t end_record_size = 22;
 constexpr size_t locator_size = 20;
 constexpr size_t zip64_record_size = 56;
 constexpr size_t header_size = 46;
-constexpr size_t chunk_size = 1 << 20;
+constexpr size_t chunk_size = 256 << 10;
 constexpr uint32_t saturated32 = 0xFFFFFFFF;
 
 constexpr uint8_t end_signature[4] = {'P', 'K', 5, 6};

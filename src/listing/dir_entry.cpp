@@ -4,6 +4,8 @@
 
 namespace drav {
 
+static_assert(sizeof(DirEntry) <= 40, "a listing holds many records: keep each small");
+
 char* TextArena::allocate(size_t size) {
     if (size > room_) {
         // A text too big to share a block gets one of its own; the block
@@ -46,26 +48,26 @@ std::string_view cut_to_byte_count(std::string_view text) {
 void set_entry_texts(DirEntry& entry, TextArena& arena, std::string_view name, std::string_view description,
                      std::string_view stored_name) {
     description = cut_to_byte_count(description);
-    const bool stored_is_name = stored_name == name && !name.empty();
-    const size_t stored_size = stored_is_name ? 0 : stored_name.size();
-    const size_t size = name.size() + description.size() + stored_size;
-    char* text = size ? arena.allocate(size) : nullptr;
-    if (size) {
-        // The new texts are copied before anything of the entry changes,
-        // so they may be the entry's own.
-        char* at = text;
-        for (std::string_view part : {name, description, stored_name.substr(0, stored_size)}) {
-            if (part.empty()) continue;
-            std::memcpy(at, part.data(), part.size());
-            at += part.size();
-        }
+    stored_name = stored_name.substr(0, DirEntry::ENDS_WITH_NAME - 1);
+    const bool ends_with_name = !stored_name.empty() && stored_name.ends_with(name);
+    // What goes before the name, and after the description.
+    const std::string_view before = ends_with_name ? stored_name.substr(0, stored_name.size() - name.size()) : "";
+    const std::string_view after = ends_with_name ? "" : stored_name;
+    const size_t size = before.size() + name.size() + description.size() + after.size();
+    // The new texts are copied before anything of the entry changes, so
+    // they may be the entry's own.
+    char* at = size ? arena.allocate(size) : nullptr;
+    const char* name_at = at ? at + before.size() : "";
+    for (std::string_view part : {before, name, description, after}) {
+        if (part.empty()) continue;
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
     }
-    entry.text_ = text ? text : "";
+    entry.text_ = name_at;
     entry.name_size_ = static_cast<uint32_t>(name.size());
     entry.extension_at_ = static_cast<uint32_t>(name.size() - name_extension(name).size());
     entry.description_size_ = static_cast<uint8_t>(description.size());
-    entry.stored_size_ = static_cast<uint32_t>(stored_size);
-    entry.stored_is_name_ = stored_is_name;
+    entry.stored_size_ = static_cast<uint32_t>(stored_name.size()) | (ends_with_name ? DirEntry::ENDS_WITH_NAME : 0);
 }
 
 DirEntry& PanelState::add_entry(const DirEntry& numbers, std::string_view name, std::string_view description,

@@ -51,15 +51,16 @@ private:
 // the arena the entry was given them from (set_entry_texts); copies of an
 // entry share them.
 struct DirEntry {
+    // A listing holds many of these: 40 bytes each, the texts apart.
     uint64_t size = 0;               // bytes (archive members: the original size)
     uint16_t attributes = 0;         // DOS attribute bits
-    uint16_t marked = 0;             // 1 when marked
     uint16_t time = 0;               // DOS packed time
     uint16_t date = 0;               // DOS packed date
     uint16_t display_attribute = 0;  // text attribute of the entry's type class
+    uint8_t marked = 0;              // 1 when marked
     uint8_t encrypted = 0;           // bit 0: encrypted member
-    bool executable = false;         // directory panel: a regular file the user may run
-    bool blank_line = false;         // the panel shows the entry's row blank (done by a command)
+    bool executable : 1 = false;     // directory panel: a regular file the user may run
+    bool blank_line : 1 = false;     // the panel shows the entry's row blank (done by a command)
 
     // The whole name as delivered (UTF-8 host bytes).
     std::string_view name() const { return {text_, name_size_}; }
@@ -69,23 +70,31 @@ struct DirEntry {
     std::string_view description() const { return {text_ + name_size_, description_size_}; }
     // Archive members: the stored path, as the archive holds it.
     std::string_view stored_name() const {
-        return stored_is_name_ ? name() : std::string_view(text_ + name_size_ + description_size_, stored_size_);
+        if (!(stored_size_ & ENDS_WITH_NAME)) return {text_ + name_size_ + description_size_, stored_size_};
+        uint32_t size = stored_size_ & ~ENDS_WITH_NAME;
+        return {text_ + name_size_ - size, size};
     }
 
 private:
     friend void set_entry_texts(DirEntry& entry, TextArena& arena, std::string_view name,
                                 std::string_view description, std::string_view stored_name);
-    const char* text_ = "";  // name, description, stored name, one after the other
+    // The texts lie together in the arena: the name, then the description,
+    // then the stored name; or, when the stored name ends with the name (a
+    // directory's entries, most archive members), the stored name's path
+    // part, the name and the description, so the name is held only once.
+    // That layout is marked in stored_size_.
+    static constexpr uint32_t ENDS_WITH_NAME = 0x80000000u;
+    uint8_t description_size_ = 0;
     uint32_t name_size_ = 0;
     uint32_t extension_at_ = 0;
     uint32_t stored_size_ = 0;
-    uint8_t description_size_ = 0;
-    bool stored_is_name_ = false;
+    const char* text_ = "";  // where the name begins
 };
 
 // Gives the entry its texts, copied into the arena (the extension follows
-// from the name). The description keeps at most 255 bytes. The old texts
-// may be passed back in: they stay where they are.
+// from the name). The description keeps at most 255 bytes, the stored name
+// less than 2 GiB. The old texts may be passed back in: they stay where
+// they are.
 void set_entry_texts(DirEntry& entry, TextArena& arena, std::string_view name, std::string_view description = {},
                      std::string_view stored_name = {});
 

@@ -22,6 +22,9 @@ TEST(EntryTexts, NameExtensionDescriptionAndStoredName) {
         {"README.TXT", "Read me first", "DOCS/README.TXT", ".TXT", "DOCS/README.TXT"},
         {"archive.tar.gz", "", "archive.tar.gz", ".tar.gz", "archive.tar.gz"},  // stored is the name
         {".profile", "dot", "", "", ""},
+        {"\xC3\x9C.TXT", "", "DOC\\\x9A.TXT", ".TXT", "DOC\\\x9A.TXT"},  // converted name, raw stored bytes
+        {"name", "", "", "", ""},
+        {"", "no name", "DIR/", "", "DIR/"},
         {"..", "parent directory", "..", "", ".."},
         {"", "", "", "", ""},
     };
@@ -40,13 +43,15 @@ TEST(EntryTexts, NameExtensionDescriptionAndStoredName) {
 // read before anything of the entry is rewritten.
 TEST(EntryTexts, AnEntryTakesItsOwnTextsBack) {
     TextArena arena;
-    DirEntry e;
-    set_entry_texts(e, arena, "NOTES.DOC", "old", "WORK/NOTES.DOC");
-    set_entry_texts(e, arena, e.name(), "new description", e.stored_name());
-    EXPECT_EQ(text(e.name()), "NOTES.DOC");
-    EXPECT_EQ(text(e.extension()), ".DOC");
-    EXPECT_EQ(text(e.description()), "new description");
-    EXPECT_EQ(text(e.stored_name()), "WORK/NOTES.DOC");
+    for (const char* stored : {"WORK/NOTES.DOC", "WORK/OTHER.DOC"}) {  // the name held once, or twice
+        DirEntry e;
+        set_entry_texts(e, arena, "NOTES.DOC", "old", stored);
+        set_entry_texts(e, arena, e.name(), "new description", e.stored_name());
+        EXPECT_EQ(text(e.name()), "NOTES.DOC");
+        EXPECT_EQ(text(e.extension()), ".DOC");
+        EXPECT_EQ(text(e.description()), "new description");
+        EXPECT_EQ(text(e.stored_name()), stored);
+    }
 }
 
 // A description beyond what an entry holds is cut, never inside a UTF-8
