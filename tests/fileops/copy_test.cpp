@@ -163,12 +163,20 @@ TEST_F(FileopsTest, CopyFailuresChangeNothing) {
 }
 
 // Esc typed while a file is copied stops the copy: no box, the run over
-// marked files stops, and nothing of the copy is left under any name.
+// marked files stops, and nothing of the copy is left under any name. A small
+// new file is written under its own name at once, a larger one without a
+// name, a replacing one under a temporary name.
 TEST_F(FileopsTest, EscDuringACopyLeavesNothing) {
     struct Case {
         const char* what;
+        const char* source;
         const char* old_target;  // nullptr: none
-    } cases[] = {{"a new file", nullptr}, {"a file replacing another", "old"}};
+    } cases[] = {
+        {"a small new file", "SMALL.BIN", nullptr},
+        {"a large new file", "BIG.BIN", nullptr},
+        {"a file replacing another", "BIG.BIN", "old"},
+    };
+    drives.write_file("c/SMALL.BIN", std::string(100 << 10, 's'));
     drives.write_file("c/BIG.BIN", std::string(3 << 20, 'x'));
     drives.make_dir("d/OUT");
     begin();
@@ -177,13 +185,16 @@ TEST_F(FileopsTest, EscDuringACopyLeavesNothing) {
         SCOPED_TRACE(c.what);
         forget();
         state().process.abort_requested = false;
-        if (c.old_target) drives.write_file("d/OUT/BIG.BIN", c.old_target);
+        const std::string target = std::string("d/OUT/") + c.source;
+        if (c.old_target) drives.write_file(target, c.old_target);
         console.push_key(KEY_ESC);
-        EXPECT_EQ(copy_file(state(), "BIG.BIN", "D:\\OUT\\"), -1);
+        EXPECT_EQ(copy_file(state(), c.source, "D:\\OUT\\"), -1);
         EXPECT_TRUE(errors.empty());
         EXPECT_TRUE(state().process.abort_requested);
-        EXPECT_EQ(drives.exists("d/OUT/BIG.BIN"), c.old_target != nullptr);
-        if (c.old_target) EXPECT_EQ(drives.read_file("d/OUT/BIG.BIN"), c.old_target);
+        EXPECT_EQ(drives.exists(target), c.old_target != nullptr);
+        if (c.old_target) {
+            EXPECT_EQ(drives.read_file(target), c.old_target);
+        }
         EXPECT_FALSE(temporary_files_in(drives.host("d/OUT")));
     }
 }

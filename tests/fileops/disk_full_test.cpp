@@ -22,7 +22,13 @@
 namespace drav::test {
 namespace {
 
-const std::string big(1 << 20, 'x');  // 1 MiB
+// A file copied in one step (written under its name at once) and one copied
+// in several (written without a name until complete).
+struct Size {
+    const char* what;
+    size_t bytes;
+};
+const Size sizes[] = {{"1 MiB", 1u << 20}, {"3 MiB", 3u << 20}};
 
 struct Outcome {
     int rc = 0;
@@ -50,49 +56,56 @@ bool only_entry_is(const std::string& dir, const std::string& name) {
 }
 
 TEST(DiskFull, SmallTmpfsGivesDiskFullAndKeepsNoPartialFile) {
-    TempDrives td;
-    td.write_file("c/BIG.DAT", big);
-    if (mount("tmpfs", td.host("d").c_str(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here (the file-size limit test covers the case)";
-    td.write_file("d/SMALL.TXT", "kept");
-    Outcome out = copy_big_file(td);
-    EXPECT_EQ(out.rc, -1);
-    ASSERT_EQ(out.errors.size(), 1u);
-    EXPECT_EQ(out.errors[0], "Unable to copy: Disk full?");
-    EXPECT_TRUE(out.abort_requested);
-    EXPECT_TRUE(only_entry_is(td.host("d"), "SMALL.TXT"));
-    td.remake_platform();  // let go of the mount's directory
-    EXPECT_EQ(umount2(td.host("d").c_str(), MNT_DETACH), 0);
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.what);
+        TempDrives td;
+        td.write_file("c/BIG.DAT", std::string(size.bytes, 'x'));
+        if (mount("tmpfs", td.host("d").c_str(), "tmpfs", 0, "size=256k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here (the file-size limit test covers the case)";
+        td.write_file("d/SMALL.TXT", "kept");
+        Outcome out = copy_big_file(td);
+        EXPECT_EQ(out.rc, -1);
+        ASSERT_EQ(out.errors.size(), 1u);
+        EXPECT_EQ(out.errors[0], "Unable to copy: Disk full?");
+        EXPECT_TRUE(out.abort_requested);
+        EXPECT_TRUE(only_entry_is(td.host("d"), "SMALL.TXT"));
+        td.remake_platform();  // let go of the mount's directory
+        EXPECT_EQ(umount2(td.host("d").c_str(), MNT_DETACH), 0);
+    }
 }
 
 TEST(DiskFull, FileSizeLimitGivesDiskFullAndKeepsNoPartialFile) {
-    TempDrives td;
-    td.write_file("c/BIG.DAT", big);
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
-        struct rlimit limit = {64 * 1024, 64 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        Outcome out = copy_big_file(td);
-        std::string text = std::to_string(out.rc) + "|" + (out.abort_requested ? "1" : "0") + "|";
-        for (const std::string& e : out.errors) text += e + "|";
-        if (write(report[1], text.data(), text.size()) < 0) _exit(2);
-        _exit(0);
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.what);
+        const std::string big(size.bytes, 'x');
+        TempDrives td;
+        td.write_file("c/BIG.DAT", big);
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+            struct rlimit limit = {64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            Outcome out = copy_big_file(td);
+            std::string text = std::to_string(out.rc) + "|" + (out.abort_requested ? "1" : "0") + "|";
+            for (const std::string& e : out.errors) text += e + "|";
+            if (write(report[1], text.data(), text.size()) < 0) _exit(2);
+            _exit(0);
+        }
+        close(report[1]);
+        std::string text;
+        char buf[256];
+        for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+        close(report[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(text, "-1|1|Unable to copy: Disk full?|");
+        EXPECT_TRUE(only_entry_is(td.host("d"), ""));
+        EXPECT_EQ(td.read_file("c/BIG.DAT"), big);
     }
-    close(report[1]);
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(text, "-1|1|Unable to copy: Disk full?|");
-    EXPECT_TRUE(only_entry_is(td.host("d"), ""));
-    EXPECT_EQ(td.read_file("c/BIG.DAT"), big);
 }
 
 TEST_F(FileopsTest, DiskFullStopsAMarkedCopyRun) {

@@ -82,9 +82,12 @@ TEST(CopyNames, ARunOfCopiesFindsEveryExistingNameWhateverItsCase) {
     }
 }
 
+// A file large enough to be copied in several steps: its copy gets its name
+// only when complete. (A small file is created under its name at once, and
+// that creation fails on an existing name.)
 TEST(CopyNames, ANameThatAppearsDuringTheCopyIsNeverReplaced) {
     TempDrives td;
-    td.write_file("c/SRC.TXT", "new");
+    td.write_file("c/SRC.TXT", std::string(3 << 20, 'n'));
     td.make_dir("d/dest");
     Platform& p = td.platform();
     CopyCallbacks callbacks;

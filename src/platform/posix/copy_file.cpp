@@ -2,17 +2,24 @@
 // whether two paths name one file, the file copy itself and the copy of a
 // symbolic link.
 //
-// A copy never leaves a truncated file under the target's name: the data
-// goes to a new file without a name (O_TMPFILE), which gets its permission
-// bits and times and is linked to the target's name only when complete (the
-// link fails on an existing name, so nothing is replaced unasked). A copy
-// that replaces a file, or one on a file system without unnamed files, goes
-// to a temporary file beside the target (".drav-copy-<pid>-<n>") renamed to
-// the target when complete. On any failure the new file is removed.
+// A copy never leaves a truncated file under the target's name, and never
+// replaces a file unasked:
+// - A new small file (its data goes in one step) is created under its name,
+//   failing on an existing name, and removed again on any failure. While it
+//   is written the signals that end the process from outside wait, so that
+//   neither a failure nor an interruption leaves part of it.
+// - A larger new file is written without a name (O_TMPFILE), gets its
+//   permission bits and times and is linked to the target's name only when
+//   complete (the link fails on an existing name): even a process killed in
+//   the middle of a long copy leaves nothing.
+// - A copy that replaces a file, or one on a file system without unnamed
+//   files, goes to a temporary file beside the target
+//   (".drav-copy-<pid>-<n>") renamed to the target when complete.
 //
 // The kernel copies the data where it can (a clone of the blocks,
 // copy_file_range), else large blocks go through a buffer.
 #include <fcntl.h>
+#include <signal.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -63,6 +70,35 @@ int make_temporary(const std::string& dir, std::string& name) {
     errno = EEXIST;
     return -1;
 }
+
+// How a copy makes its target (see the top of this file).
+enum class Scheme { in_place, unnamed, temporary };
+
+// A file of at most this size is copied in one step (one copy_file_range, or
+// one read and write), short enough to be written under its own name.
+constexpr uint64_t ONE_STEP = BUFFER_BLOCK;
+
+// While held (when asked), the signals that end the process from outside
+// wait; they arrive when it ends. The signals of a fault are not held.
+class QuietSignals {
+public:
+    explicit QuietSignals(bool hold) : held_(hold) {
+        if (!held_) return;
+        sigset_t quiet;
+        sigfillset(&quiet);
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) sigdelset(&quiet, sig);
+        pthread_sigmask(SIG_BLOCK, &quiet, &before_);
+    }
+    ~QuietSignals() {
+        if (held_) pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    QuietSignals(const QuietSignals&) = delete;
+    QuietSignals& operator=(const QuietSignals&) = delete;
+
+private:
+    bool held_;
+    sigset_t before_{};
+};
 
 struct Fd {
     int fd = -1;
@@ -202,26 +238,49 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
     const mode_t mode = (st.st_mode & 0777) | S_IWUSR;
     const std::string dir = directory_of(to.host);
     for (;;) {
-        // A new file is written without a name and linked to the target's
-        // name when complete; a file replacing another one, or where the file
-        // system has no unnamed files, under a temporary name.
-        bool unnamed = !to.exists && unnamed_files_;
-        std::string temporary;
-        // The target directory as the lookup of the target left it, when it can.
+        // The target directory as the lookup of the target left it, when it
+        // can; then the target is named relative to it.
         const int dirfd = names_.descriptor(dir);
-        Fd out{!unnamed ? -1
-               : dirfd >= 0 ? openat(dirfd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode)
-                            : open(dir.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode)};
-        if (unnamed && out.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        const int at = dirfd >= 0 ? dirfd : AT_FDCWD;
+        const std::string& name = dirfd >= 0 ? to.components.back() : to.host;
+        const Scheme scheme = to.exists                                     ? Scheme::temporary
+                              : static_cast<uint64_t>(st.st_size) <= ONE_STEP ? Scheme::in_place
+                              : unnamed_files_                              ? Scheme::unnamed
+                                                                            : Scheme::temporary;
+        std::string temporary;
+        QuietSignals quiet{scheme == Scheme::in_place};
+        Fd out;
+        if (scheme == Scheme::in_place)
+            out.fd = openat(at, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        else if (scheme == Scheme::unnamed)
+            out.fd = openat(at, dirfd >= 0 ? "." : dir.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+        else
+            out.fd = make_temporary(dir, temporary);
+        if (scheme == Scheme::unnamed && out.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
             unnamed_files_ = false;
             continue;
         }
-        if (!unnamed) out.fd = make_temporary(dir, temporary);
-        if (out.fd < 0) return failed(CopyStep::create_target, errno, dos_error_of_errno(errno, false));
+        if (out.fd < 0) {
+            // A name made by another program since the lookup is not replaced.
+            int err = errno;
+            return failed(CopyStep::create_target, err, err == EEXIST ? DOS_ACCESS_DENIED : dos_error_of_errno(err, false));
+        }
+        // Removes the new file, named or not: the file made under the
+        // target's name goes only while the name still holds it.
+        auto remove_new_file = [&] {
+            if (scheme == Scheme::temporary) {
+                unlink(temporary.c_str());
+            } else if (scheme == Scheme::in_place || out.fd < 0) {
+                struct stat mine, named;
+                if (out.fd < 0 || (fstat(out.fd, &mine) == 0 && fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                   mine.st_dev == named.st_dev && mine.st_ino == named.st_ino))
+                    unlinkat(at, name.c_str(), 0);
+            }
+        };
         auto discard = [&](CopyStep step, int err) {
+            remove_new_file();
             close(out.fd);
             out.fd = -1;
-            if (!unnamed) unlink(temporary.c_str());
             return failed(step, err, step == CopyStep::write  ? DOS_DISK_FULL
                                      : step == CopyStep::read ? DOS_GENERAL_FAILURE
                                                               : DOS_ACCESS_DENIED);
@@ -236,12 +295,12 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
         if (!clone) no_clone_ = {st.st_dev, dir};
         if (step != CopyStep::none) return discard(step, step == CopyStep::aborted ? 0 : errno);
 
-        if (!unnamed || (mode & ~umask_) != mode) fchmod(out.fd, mode);
+        if (scheme == Scheme::temporary || (mode & ~umask_) != mode) fchmod(out.fd, mode);
         struct timespec times[2] = {st.st_atim, st.st_mtim};
         futimens(out.fd, times);
 
-        int err = unnamed ? link_unnamed(out.fd, dirfd, dirfd >= 0 ? to.components.back() : to.host) : 0;
-        if (err == ENOENT && unnamed && !unnamed_files_) {
+        int err = scheme == Scheme::unnamed ? link_unnamed(out.fd, dirfd, name) : 0;
+        if (err == ENOENT && scheme == Scheme::unnamed && !unnamed_files_) {
             // This process may not link an unnamed file after all: the copy
             // is made again under a temporary name.
             if (lseek(in.fd, 0, SEEK_SET) != 0) return discard(CopyStep::read, errno);
@@ -249,15 +308,15 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
         }
         if (err) return discard(CopyStep::create_target, err);
         // Closing reports the last write errors of some file systems: then
-        // the file, named or not yet, goes.
+        // the new file goes.
         int closed = close(out.fd);
         out.fd = -1;
         if (closed != 0) {
             err = errno;
-            unlink(unnamed ? to.host.c_str() : temporary.c_str());
+            remove_new_file();
             return failed(CopyStep::write, err, DOS_DISK_FULL);
         }
-        if (!unnamed) {
+        if (scheme == Scheme::temporary) {
             err = to.exists ? (rename(temporary.c_str(), to.host.c_str()) == 0 ? 0 : errno)
                             : rename_noreplace(temporary, to.host);
             if (err) {

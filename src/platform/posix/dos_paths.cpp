@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -17,7 +18,11 @@ namespace drav {
 namespace {
 
 std::string join_host(const std::string& root, const std::vector<std::string>& parts) {
-    std::string out = root;
+    size_t size = root.size();
+    for (const auto& p : parts) size += p.size() + 1;
+    std::string out;
+    out.reserve(size);
+    out = root;
     for (const auto& p : parts) {
         if (out.empty() || out.back() != '/') out += '/';
         out += p;
@@ -26,14 +31,16 @@ std::string join_host(const std::string& root, const std::vector<std::string>& p
 }
 
 // Applies "." and ".." to a list of components; ".." at the top stays there.
-std::vector<std::string> apply_dots(std::vector<std::string> base, const std::vector<std::string>& more) {
-    for (const auto& c : more) {
+std::vector<std::string> apply_dots(std::vector<std::string> base, std::vector<std::string> more) {
+    auto is_dots = [](const std::string& c) { return c == "." || c == ".."; };
+    if (base.empty() && std::none_of(more.begin(), more.end(), is_dots)) return more;
+    for (auto& c : more) {
         if (c == ".") continue;
         if (c == "..") {
             if (!base.empty()) base.pop_back();
             continue;
         }
-        base.push_back(c);
+        base.push_back(std::move(c));
     }
     return base;
 }
@@ -134,7 +141,9 @@ int PosixPlatform::resolve(const std::string& path, ResolvedPath& out) {
         // it), they settle the last component. Elsewhere, where the path
         // exists exactly as given, the kernel's own lookup finds each
         // component in the case given, as the walk below would.
-        std::string parent = host_of(drive, std::vector<std::string>(comps.begin(), comps.end() - 1));
+        // The parent is the host path without its last component.
+        std::string parent = comps.size() == 1 ? drives_[drive].root
+                                               : out.host.substr(0, out.host.size() - comps.back().size() - 1);
         struct stat st;
         bool kept = names_.keeps(parent) && stat(parent.c_str(), &st) == 0 && names_.holds(parent, st);
         if (!kept && lstat(out.host.c_str(), &st) == 0) {
@@ -146,9 +155,11 @@ int PosixPlatform::resolve(const std::string& path, ResolvedPath& out) {
         if (kept || (errno == ENOENT && stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
             std::string name = names_.find(parent, st, comps.back());
             out.exists = !name.empty();
-            if (out.exists) comps.back() = name;
+            if (out.exists && name != comps.back()) {
+                out.host.replace(out.host.size() - comps.back().size(), std::string::npos, name);
+                comps.back() = std::move(name);
+            }
             out.components = std::move(comps);
-            out.host = host_of(drive, out.components);
             return 0;
         }
     }
@@ -204,7 +215,7 @@ int PosixPlatform::dos_path_of_host(const std::string& host, std::string& out) {
         }
         parts.insert(parts.begin(), base.begin(), base.end());
     }
-    parts = apply_dots({}, parts);
+    parts = apply_dots({}, std::move(parts));
 
     // The drive whose root is the longest prefix; on a tie the lower letter.
     int best = -1;
