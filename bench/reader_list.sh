@@ -39,12 +39,16 @@ compare() {  # title, then pairs of name and command; dravls first
         hyperfine --warmup 2 --runs 10 --export-json "$work/result.json" "${args[@]}" >/dev/null
     python3 - "$work/result.json" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
+results = json.load(open(sys.argv[1]))["results"]
+r = {x["command"]: x["mean"] for x in results}
+low = {x["command"]: x["min"] for x in results}  # the least disturbed run of each
 d = r.pop("dravls")
+dl = low.pop("dravls")
 best = min(r, key=r.get)
 for name, t in sorted(r.items(), key=lambda kv: kv[1]):
-    print(f"  {name:8s} {t*1000:8.1f} ms   dravls/{name} = {d/t:.2f}")
-print(f"  dravls   {d*1000:8.1f} ms   ratio to the fastest ({best}) {d/r[best]:.2f} (goal <= 0.50)")
+    print(f"  {name:8s} {t*1000:8.1f} ms (min {low[name]*1000:6.1f})   dravls/{name} = {d/t:.2f}")
+print(f"  dravls   {d*1000:8.1f} ms (min {dl*1000:6.1f})   ratio to the fastest ({best}) {d/r[best]:.2f}, "
+      f"of the minimums {dl/low[best]:.2f} (goal <= 0.50)")
 PY
 }
 

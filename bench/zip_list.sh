@@ -32,20 +32,24 @@ ls -l "$zip"
 export DRAV="$work/cfg"   # a configuration of its own, defaults
 mkdir -p "$DRAV"
 export LC_ALL=C.UTF-8
-hyperfine --warmup 1 --runs 5 --export-json "$work/result.json" \
-    -n dravls "$dravls $zip > /dev/null" \
-    -n zipinfo "zipinfo -1 $zip > /dev/null" \
-    -n unzip "unzip -l $zip > /dev/null" \
-    -n bsdtar "bsdtar -tvf $zip > /dev/null" \
-    -n 7z "7z l $zip > /dev/null"
+# Without a shell (-N) when hyperfine can, so its start-up is not counted
+# in every command's time; hyperfine discards the output either way.
+commands=(-n dravls "$dravls $zip" -n zipinfo "zipinfo -1 $zip" -n unzip "unzip -l $zip"
+          -n bsdtar "bsdtar -tvf $zip" -n 7z "7z l $zip")
+hyperfine -N --warmup 2 --runs 10 --export-json "$work/result.json" "${commands[@]}" 2>/dev/null ||
+    hyperfine --warmup 2 --runs 10 --export-json "$work/result.json" "${commands[@]}"
 python3 - "$work/result.json" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
+results = json.load(open(sys.argv[1]))["results"]
+r = {x["command"]: x["mean"] for x in results}
+low = {x["command"]: x["min"] for x in results}  # the least disturbed run of each
 d = r.pop("dravls")
+dl = low.pop("dravls")
 best_name = min(r, key=r.get)
 for name, t in sorted(r.items(), key=lambda kv: kv[1]):
-    print(f"{name:8s} {t*1000:8.1f} ms   dravls/{name} = {d/t:.2f}")
-print(f"dravls   {d*1000:8.1f} ms   ratio to the fastest ({best_name}) {d/r[best_name]:.2f} (goal <= 0.50)")
+    print(f"{name:8s} {t*1000:8.1f} ms (min {low[name]*1000:6.1f})   dravls/{name} = {d/t:.2f}")
+print(f"dravls   {d*1000:8.1f} ms (min {dl*1000:6.1f})   ratio to the fastest ({best_name}) {d/r[best_name]:.2f}, "
+      f"of the minimums {dl/low[best_name]:.2f} (goal <= 0.50)")
 PY
 if [ -x /usr/bin/time ]; then
     peak=$(/usr/bin/time -f %M "$dravls" "$zip" 2>&1 >/dev/null | tail -1)
