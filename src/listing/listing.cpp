@@ -95,13 +95,14 @@ Pass read_entries(Load& load, NewListing& listing) {
         e.executable = kind == KIND_DIRECTORY && block.dos.executable;
         if (format && format->encrypted_mark) e.encrypted = m.encrypted & 1;
         std::string_view description;
+        std::string from_dos;
         if (kind == KIND_DIRECTORY) {
             if (m.name == "..")
                 description = "parent directory";
             else if (m.name == ".")
                 description = "current directory";
             else if (!table.empty())
-                description = cut_utf8_view(index.find(m.name), DESCRIPTION_SHOWN);
+                description = cut_utf8_view(dos_text_as_utf8(index.find(m.name), from_dos), DESCRIPTION_SHOWN);
         } else if (format->member_comments) {
             description = cut_utf8_view(m.description, DESCRIPTION_SHOWN);
         }

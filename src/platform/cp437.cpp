@@ -250,4 +250,10 @@ std::string cp437_upper(std::string cells) {
     return cells;
 }
 
+std::string_view dos_text_as_utf8(std::string_view text, std::string& scratch) {
+    if (is_valid_utf8(text)) return text;
+    scratch = cp437_to_utf8(text);
+    return scratch;
+}
+
 }  // namespace drav

@@ -39,6 +39,11 @@ std::string cp437_upper(std::string cells);
 
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool is_valid_utf8(std::string_view text);
+
+// Text of a file DOS tools may have written (a DESCRIPT.ION line): UTF-8 as
+// it is, anything else read as code page 437 and given in UTF-8, kept in
+// scratch.
+std::string_view dos_text_as_utf8(std::string_view text, std::string& scratch);
 // Printable ASCII only (0x20-0x7E): text that reads the same in code page
 // 437, Latin-1 and UTF-8.
 bool is_printable_ascii(std::string_view text);

@@ -133,7 +133,8 @@ void tree_build_lines(TreeState& tree) {
         line += utf8_to_cp437(node.name, UNSHOWN_CHARACTER);
         if (!node.description.empty()) {
             line += ' ';
-            line += utf8_to_cp437(node.description, UNSHOWN_CHARACTER);
+            std::string from_dos;
+            line += utf8_to_cp437(dos_text_as_utf8(node.description, from_dos), UNSHOWN_CHARACTER);
         }
     }
 }

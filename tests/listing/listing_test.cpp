@@ -111,6 +111,26 @@ TEST_F(Listing, HiddenFilesFollowTheOptionAndDescriptionsAttach) {
     EXPECT_EQ(entry(".profile")->description(), "dot");
 }
 
+// DOS tools wrote DESCRIPT.ION in code page 437; DRAV writes UTF-8. Both
+// show their letters (the CP437 line used to show "R¿sum¿").
+TEST_F(Listing, DescriptionsWrittenByDosToolsShowTheirLetters) {
+    td.write_file("c/A.TXT", "a");
+    td.write_file("c/B.TXT", "b");
+    td.write_file("c/C.TXT", "c");
+    td.write_file("c/descript.ion", "a.txt R\x82sum\x82 \x9A\r\n"  // Résumé Ü in CP437
+                                    "b.txt R\xC3\xA9sum\xC3\xA9\r\n"  // Résumé in UTF-8
+                                    "c.txt " + std::string(29, '\x82') + "\r\n");  // 29 letters, twice the bytes in UTF-8
+    ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
+    ASSERT_NE(entry("A.TXT"), nullptr);
+    EXPECT_EQ(entry("A.TXT")->description(), "R\xC3\xA9sum\xC3\xA9 \xC3\x9C");
+    EXPECT_EQ(entry("B.TXT")->description(), "R\xC3\xA9sum\xC3\xA9");
+    std::string eacute;
+    for (int i = 0; i < 29; ++i) eacute += "\xC3\xA9";
+    EXPECT_EQ(entry("C.TXT")->description(), eacute);
+    std::string line = listing_line(app.panel, static_cast<int>(entry("A.TXT") - app.panel.entries.data()));
+    EXPECT_NE(line.find("R\x82sum\x82 \x9A"), std::string::npos) << line;  // the screen's cells
+}
+
 TEST_F(Listing, LinesAndColoursFollowTheConfiguration) {
     td.write_file("c/README.TXT", "");
     td.write_file("c/SETUP.EXE", "");
