@@ -77,8 +77,11 @@ TEST(CopyNames, ARunOfCopiesFindsEveryExistingNameWhateverItsCase) {
         ASSERT_EQ(p.copy_file("C:\\SRC.TXT", s.target, callbacks, failure), 0);
         EXPECT_EQ(asked, s.asked);
         EXPECT_EQ(names_in(td.host("d/dest")), s.dest_after);
-        for (const std::string& name : s.dest_after)  // the copy went to the one name it found
-            if (ascii_iequal(name, std::string(s.target).substr(8))) EXPECT_EQ(td.read_file("d/dest/" + name), "new");
+        for (const std::string& name : s.dest_after) {  // the copy went to the one name it found
+            if (ascii_iequal(name, std::string(s.target).substr(8))) {
+                EXPECT_EQ(td.read_file("d/dest/" + name), "new");
+            }
+        }
     }
 }
 

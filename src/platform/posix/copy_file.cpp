@@ -83,11 +83,13 @@ constexpr uint64_t ONE_STEP = BUFFER_BLOCK;
 class QuietSignals {
 public:
     explicit QuietSignals(bool hold) : held_(hold) {
-        if (!held_) return;
-        sigset_t quiet;
-        sigfillset(&quiet);
-        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) sigdelset(&quiet, sig);
-        pthread_sigmask(SIG_BLOCK, &quiet, &before_);
+        static const sigset_t quiet = [] {
+            sigset_t set;
+            sigfillset(&set);
+            for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) sigdelset(&set, sig);
+            return set;
+        }();
+        if (held_) pthread_sigmask(SIG_BLOCK, &quiet, &before_);
     }
     ~QuietSignals() {
         if (held_) pthread_sigmask(SIG_SETMASK, &before_, nullptr);

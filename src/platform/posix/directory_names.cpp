@@ -80,7 +80,7 @@ std::string DirectoryNames::find(const std::string& dir, const struct stat& dir_
 void DirectoryNames::added(const std::string& dir, const std::string& name) {
     if (dir_.empty()) return;
     struct stat st;
-    bool ours = dir == dir_ && ascii_lower(name) == looked_for_ && now_ms() - checked_ms_ <= ADD_WINDOW_MS &&
+    bool ours = dir == dir_ && ascii_iequal(name, looked_for_) && now_ms() - checked_ms_ <= ADD_WINDOW_MS &&
                 (fd_ >= 0 ? fstat(fd_, &st) : stat(dir.c_str(), &st)) == 0 && st.st_dev == device_ &&
                 st.st_ino == inode_;
     if (!ours) {

@@ -14,9 +14,7 @@ bool only_wild(std::string_view p) {
 
 std::vector<std::string> split_components(std::string_view path) {
     std::vector<std::string> parts;
-    size_t separators = 0;
-    for (char c : path) separators += c == '\\' || c == '/';
-    parts.reserve(separators + 1);
+    parts.reserve(path.size() / 2 + 1);  // the most a path can have: one allocation
     size_t start = 0;
     for (size_t i = 0; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '\\' || path[i] == '/') {
