@@ -89,7 +89,8 @@ int rename_entry(AppState& app, const std::string& name) {
 }
 
 int describe_file_entry(AppState& app, const std::string& name) {
-    std::string text = get_description(app.platform, name);
+    std::string from_dos;
+    std::string text(dos_text_as_utf8(get_description(app.platform, name), from_dos));  // a DOS tool's text too
     if (ask_text(app, format_message("Describe \"%s\" :", name.c_str()), text, DESCRIPTION_FIELD) == PromptResult::Enter)
         set_description(app.platform, name, text);
     return 0;

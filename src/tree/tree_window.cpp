@@ -164,7 +164,8 @@ void describe_selected(AppState& app) {
     if (s <= 0 || s >= tree.count()) return;
     Platform& p = app.platform;
     std::string path = tree_full_path(tree, s);
-    std::string text = get_description(p, path);
+    std::string from_dos;
+    std::string text(dos_text_as_utf8(get_description(p, path), from_dos));  // a DOS tool's text too
     std::string shown = path;
     if (path.size() > 50) {
         size_t from = path.size() - 47;

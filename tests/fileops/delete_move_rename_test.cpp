@@ -264,6 +264,15 @@ TEST_F(FileopsTest, TypedAccentsGiveUtf8NamesAndNamesShowInPromptTitles) {
     EXPECT_TRUE(shown("na\x8Fve \x84"));  // screen cells
     EXPECT_EQ(get_description(p, "C:\\caf\xC3\xA9\xC3\xA9"), "na\xC3\x85ve \xC3\xA4");
 
+    // A description a DOS tool wrote (code page 437) is offered with its
+    // letters, and kept in UTF-8.
+    drives.write_file("c/descript.ion", "bad\xFFname.txt R\x82sum\x82\r\n");
+    forget();
+    type("");
+    describe_file_entry(state(), "bad\xFFname.txt");
+    EXPECT_TRUE(shown("R\x82sum\x82"));
+    EXPECT_EQ(get_description(p, "C:\\bad\xFFname.txt"), "R\xC3\xA9sum\xC3\xA9");
+
     type("");  // a name the screen cannot show whole, left as it is: nothing to rename
     rename_entry(state(), "bad\xFFname.txt");
     EXPECT_EQ(drives.read_file("c/bad\xFFname.txt"), "b");
