@@ -17,7 +17,9 @@
 //   (".drav-copy-<pid>-<n>") renamed to the target when complete.
 //
 // The kernel copies the data where it can (a clone of the blocks,
-// copy_file_range), else large blocks go through a buffer.
+// copy_file_range), else large blocks go through a buffer. A file with holes
+// (fewer blocks than its size needs) is copied extent by extent: only its
+// data is moved and its holes stay holes in the copy.
 #include <fcntl.h>
 #include <signal.h>
 #include <linux/fs.h>
@@ -26,6 +28,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -109,10 +112,120 @@ struct Fd {
     }
 };
 
+// The buffer of a copy through memory: as large as can be had, down to a
+// page; null with errno set when not even that.
+std::unique_ptr<char[]> copy_buffer(size_t& size) {
+    std::unique_ptr<char[]> buffer;
+    for (size = BUFFER_BLOCK; !buffer && size >= SMALLEST_BUFFER;) {
+        buffer.reset(new (std::nothrow) char[size]);
+        if (!buffer) size /= 2;
+    }
+    if (!buffer) errno = ENOMEM;
+    return buffer;
+}
+
+// Whether a file has holes: it holds fewer blocks than its size needs.
+bool has_holes(const struct stat& st) {
+    return S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_blocks) * 512 < static_cast<uint64_t>(st.st_size);
+}
+
+// Copies the bytes [from, end) of in to the same place in out, through the
+// kernel while it can (kernel: cleared when this pair needs the buffer).
+// progress is told the offset reached, holes before it included.
+CopyStep copy_extent(int in, int out, uint64_t from, uint64_t end, const std::function<bool(uint64_t)>& progress,
+                     bool& kernel, std::unique_ptr<char[]>& buffer, size_t& buffer_size) {
+    uint64_t at = from;
+    while (at < end && kernel) {
+        off64_t in_off = static_cast<off64_t>(at), out_off = in_off;
+        size_t want = static_cast<size_t>(std::min<uint64_t>(end - at, KERNEL_BLOCK));
+        ssize_t n = copy_file_range(in, &in_off, out, &out_off, want, 0);
+        if (n == 0) return CopyStep::none;  // the source was cut short meanwhile
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF ||
+                errno == EPERM) {
+                kernel = false;
+                break;
+            }
+            return is_write_error(errno) ? CopyStep::write : CopyStep::read;
+        }
+        at += static_cast<uint64_t>(n);
+        if (progress && !progress(at)) return CopyStep::aborted;
+    }
+    if (at < end && !buffer && !(buffer = copy_buffer(buffer_size))) return CopyStep::read;
+    while (at < end) {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(end - at, buffer_size));
+        ssize_t got = pread(in, buffer.get(), want, static_cast<off_t>(at));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return CopyStep::read;
+        }
+        if (got == 0) return CopyStep::none;
+        for (ssize_t put = 0; put < got;) {
+            ssize_t n = pwrite(out, buffer.get() + put, static_cast<size_t>(got - put), static_cast<off_t>(at) + put);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return CopyStep::write;
+            }
+            put += n;
+        }
+        at += static_cast<uint64_t>(got);
+        if (progress && !progress(at)) return CopyStep::aborted;
+    }
+    return CopyStep::none;
+}
+
+// Copies a file with holes: each extent of data to its place, then the
+// target is given the source's size (a hole at the end included). Returns
+// false, with nothing written, when the file system of in cannot tell data
+// from holes: then the whole file is copied.
+bool copy_sparse(int in, int out, uint64_t size, const std::function<bool(uint64_t)>& progress, uint64_t& copied,
+                 CopyStep& step) {
+    bool kernel = true;
+    std::unique_ptr<char[]> buffer;
+    size_t buffer_size = 0;
+    uint64_t at = 0;
+    for (;;) {
+        off_t data = lseek(in, static_cast<off_t>(at), SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) break;  // no data after at: the rest is a hole
+            if (at == 0 && (errno == EINVAL || errno == EOPNOTSUPP)) return false;
+            step = CopyStep::read;
+            return true;
+        }
+        off_t hole = lseek(in, data, SEEK_HOLE);
+        if (hole < 0) {
+            step = CopyStep::read;
+            return true;
+        }
+        if (static_cast<uint64_t>(data) > at && progress && !progress(static_cast<uint64_t>(data))) {
+            step = CopyStep::aborted;
+            return true;
+        }
+        step = copy_extent(in, out, static_cast<uint64_t>(data), static_cast<uint64_t>(hole), progress, kernel,
+                           buffer, buffer_size);
+        if (step != CopyStep::none) return true;
+        at = static_cast<uint64_t>(hole);
+        copied = at;
+    }
+    // The length the source has now, as a copy through its end would give.
+    struct stat now;
+    uint64_t length = fstat(in, &now) == 0 ? static_cast<uint64_t>(now.st_size) : size;
+    if (ftruncate(out, static_cast<off_t>(length)) != 0) {
+        if (errno == EINVAL) errno = EFBIG;  // longer than a file there may be
+        step = CopyStep::write;
+        return true;
+    }
+    copied = length;
+    step = progress && length > at && !progress(length) ? CopyStep::aborted : CopyStep::none;
+    return true;
+}
+
 // Copies the data of in to out. 0, or the failed step with errno set.
 // clone: first try a clone of the whole file, where the file system shares
 // blocks; cleared when the file systems of the pair cannot clone at all.
-CopyStep copy_data(int in, int out, uint64_t size, const std::function<bool(uint64_t)>& progress,
+// holes: the source has holes, to be kept.
+CopyStep copy_data(int in, int out, uint64_t size, bool holes, const std::function<bool(uint64_t)>& progress,
                    uint64_t& copied, bool& clone) {
     copied = 0;
     if (clone && size > 0) {
@@ -122,6 +235,10 @@ CopyStep copy_data(int in, int out, uint64_t size, const std::function<bool(uint
             return CopyStep::none;
         }
         if (errno == EOPNOTSUPP || errno == EXDEV || errno == ENOTTY) clone = false;
+    }
+    if (holes) {
+        CopyStep step = CopyStep::none;
+        if (copy_sparse(in, out, size, progress, copied, step)) return step;
     }
     bool kernel = true;
     while (kernel) {
@@ -140,16 +257,9 @@ CopyStep copy_data(int in, int out, uint64_t size, const std::function<bool(uint
         if (progress && !progress(copied)) return CopyStep::aborted;
     }
 
-    size_t size_wanted = BUFFER_BLOCK;
-    std::unique_ptr<char[]> buffer;
-    while (!buffer && size_wanted >= SMALLEST_BUFFER) {
-        buffer.reset(new (std::nothrow) char[size_wanted]);
-        if (!buffer) size_wanted /= 2;
-    }
-    if (!buffer) {
-        errno = ENOMEM;
-        return CopyStep::read;
-    }
+    size_t size_wanted = 0;
+    std::unique_ptr<char[]> buffer = copy_buffer(size_wanted);
+    if (!buffer) return CopyStep::read;
     posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
     for (;;) {
         ssize_t got = read(in, buffer.get(), size_wanted);
@@ -293,7 +403,7 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
         bool clone = !(no_clone_.device == st.st_dev && no_clone_.directory == dir);
         uint64_t copied = 0;
         CopyStep step =
-            copy_data(in.fd, out.fd, static_cast<uint64_t>(st.st_size), callbacks.progress, copied, clone);
+            copy_data(in.fd, out.fd, static_cast<uint64_t>(st.st_size), has_holes(st), callbacks.progress, copied, clone);
         if (!clone) no_clone_ = {st.st_dev, dir};
         if (step != CopyStep::none) return discard(step, step == CopyStep::aborted ? 0 : errno);
 
