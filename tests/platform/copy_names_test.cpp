@@ -106,5 +106,24 @@ TEST(CopyNames, ANameThatAppearsDuringTheCopyIsNeverReplaced) {
     EXPECT_EQ(names_in(td.host("d/dest")), std::set<std::string>{"late.txt"});  // nothing left behind
 }
 
+// A small file is written under its name at once; a copy that fails removes
+// it, but not a file another program has put under that name meanwhile.
+TEST(CopyNames, AFailedSmallCopyRemovesOnlyItsOwnFile) {
+    TempDrives td;
+    td.write_file("c/SRC.TXT", "new");
+    td.make_dir("d/dest");
+    Platform& p = td.platform();
+    CopyCallbacks callbacks;
+    callbacks.progress = [&](uint64_t) {
+        std::filesystem::rename(td.host("d/dest/mine.txt"), td.host("d/dest/moved.txt"));
+        td.write_file("d/dest/mine.txt", "theirs");
+        return false;  // the copy is stopped
+    };
+    CopyFailure failure;
+    EXPECT_NE(p.copy_file("C:\\SRC.TXT", "D:\\dest\\mine.txt", callbacks, failure), 0);
+    EXPECT_EQ(failure.step, CopyStep::aborted);
+    EXPECT_EQ(td.read_file("d/dest/mine.txt"), "theirs");
+}
+
 }  // namespace
 }  // namespace drav
