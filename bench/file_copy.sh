@@ -2,6 +2,9 @@
 # Times DRAV's copy against cp: a 1 GiB file (goal: at most 1.0 x cp) and a
 # tree of 10,000 small files in 100 directories (goal: at most 1.2 x cp -r).
 # Both run in the same directory of the same file system, in the same run.
+# The tree is timed twice: by hyperfine (all drav runs, then all cp runs) and
+# in alternating order, so that a change of the machine's load meanwhile
+# weighs on both alike.
 # Usage: bench/file_copy.sh [BUILD_DIR] [WORK_PARENT]
 set -euo pipefail
 build=${1:-build}
@@ -48,4 +51,31 @@ for path, goal, what in ((sys.argv[1], 1.0, "1 GiB file"), (sys.argv[2], 1.2, "1
     # On a shared machine the processor time varies less than the wall time.
     dc, cc = r[0]["user"] + r[0]["system"], r[1]["user"] + r[1]["system"]
     print(f"{what}, processor time (user + system): drav {dc*1000:.0f} ms, cp {cc*1000:.0f} ms, ratio {dc/cc:.2f}")
+PY
+echo "== the tree again, drav and cp -r in alternating order, 15 rounds"
+python3 - "$copy" "$work" <<'PY'
+import os, statistics, subprocess, sys, time
+copy, work = sys.argv[1], sys.argv[2]
+out = os.path.join(work, "out")
+commands = {
+    "drav": [copy, "tree", os.path.join(work, "tree"), os.path.join(out, "tree")],
+    "cp": ["cp", "-r", "--preserve=timestamps", os.path.join(work, "tree") + "/.", os.path.join(out, "tree")],
+}
+runs = {name: [] for name in commands}
+for round in range(15):
+    for name in (("drav", "cp") if round % 2 == 0 else ("cp", "drav")):
+        subprocess.run(["rm", "-rf", out], check=True)
+        os.makedirs(os.path.join(out, "tree"))
+        subprocess.run(["sync"], check=True)
+        start = time.perf_counter()
+        child = subprocess.Popen(commands[name], stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        runs[name].append((time.perf_counter() - start, usage.ru_utime + usage.ru_stime))
+        if status != 0:
+            sys.exit(f"{name} failed")
+wall = {n: statistics.median(r[0] for r in v) for n, v in runs.items()}
+cpu = {n: statistics.median(r[1] for r in v) for n, v in runs.items()}
+print(f"10,000-file tree, alternating: drav {wall['drav']*1000:.0f} ms, cp {wall['cp']*1000:.0f} ms (medians), "
+      f"ratio {wall['drav']/wall['cp']:.2f} (goal <= 1.2); processor time {cpu['drav']*1000:.0f} vs "
+      f"{cpu['cp']*1000:.0f} ms, ratio {cpu['drav']/cpu['cp']:.2f}")
 PY
