@@ -222,6 +222,10 @@ bool select_drive(Tui& t, char& letter, const MenuFallback& fallback) {
     m.column = 47;
     m.row = t.drive_menu_row;
     m.width = 7;
+    // One column while the drives fit between the menu's top and the
+    // screen's last row, else as many columns as they need.
+    int fit = std::max(screen_rows(t) - m.row - 1, 1);
+    m.columns = (offered + fit - 1) / fit;
     char chosen = 0;
     for (char l : letters) {
         m.items.push_back({std::string("   ~") + l + ":", static_cast<KeyCode>(l), 0,

@@ -1,5 +1,7 @@
 #include "tui/menu.h"
 
+#include <algorithm>
+
 #include "tui/boxes.h"
 #include "tui/help_viewer.h"
 #include "tui/keyboard_mouse.h"
@@ -25,6 +27,12 @@ namespace {
 
 int item_count(const Menu& m) { return static_cast<int>(m.items.size()); }
 
+// The rows of a pull-down: its items fill each column from the top.
+int menu_rows(const Menu& m) {
+    int columns = std::max(m.columns, 1);
+    return (item_count(m) + columns - 1) / columns;
+}
+
 // Writes a label: a "~" makes the next character hot (when hot_allowed).
 void write_label(Tui& t, const Menu& m, const std::string& label, uint8_t base, bool hot_allowed) {
     bool hot = false;
@@ -46,10 +54,17 @@ void draw_item(Tui& t, Menu& m, int index, bool highlighted, const DrawItemFn& d
         draw(index, highlighted);
         return;
     }
-    goto_xy(t, 1, index + 1);
+    int rows = menu_rows(m);
+    goto_xy(t, 1 + index / rows * (m.width + 1), index % rows + 1);
     uint8_t base = highlighted ? m.bar : m.normal;
     write_label(t, m, m.items[index].label, base, true);
-    clear_to_eol(t);
+    // The bar fills the item's column: to the frame in the last column (a
+    // character written in the window's last cell would scroll it).
+    if (index / rows + 1 >= m.columns) {
+        clear_to_eol(t);
+        return;
+    }
+    for (int used = label_width(m.items[index].label); used < m.width + 1; ++used) put_char(t, ' ');
 }
 
 // The hot-key search: first the item owning the key, then every action
@@ -73,8 +88,9 @@ MenuResult hot_key_search(Menu& m, KeyCode key) {
 }
 
 bool on_item(const Menu& m, int x, int y, int& index) {
-    if (!mouse_in_cells(x, y, m.column, m.column + m.width, m.row, m.row + item_count(m) - 1)) return false;
-    index = y / 8 - m.row;
+    int rows = menu_rows(m), columns = std::max(m.columns, 1);
+    if (!mouse_in_cells(x, y, m.column, m.column + columns * (m.width + 1) - 1, m.row, m.row + rows - 1)) return false;
+    index = (x / 8 - m.column) / (m.width + 1) * rows + y / 8 - m.row;
     return index >= 0 && index < item_count(m);
 }
 
@@ -116,7 +132,9 @@ MenuResult run_menu(Tui& t, Menu& m, KeyCode key, const DrawItemFn& draw, const 
 
     mouse_hide(t);
     ScreenWindow w;
-    if (open_window(t, m.column, m.row, m.column + m.width + 2, m.row + count + 1, w) != 0) return MenuResult::NoWindow;
+    const int rows = menu_rows(m);
+    if (open_window(t, m.column, m.row, m.column + std::max(m.columns, 1) * (m.width + 1) + 1, m.row + rows + 1, w) != 0)
+        return MenuResult::NoWindow;
     set_attribute(t, m.border);
     draw_frame(t, single_frame);
     if (!m.title.empty()) draw_title(t, m.title, single_frame, 2);
@@ -177,6 +195,11 @@ MenuResult run_menu(Tui& t, Menu& m, KeyCode key, const DrawItemFn& draw, const 
             continue;
         } else if (k == KEY_UP) {
             m.current = m.current > 0 ? m.current - 1 : count - 1;
+            continue;
+        } else if (m.columns > 1 && (k == KEY_LEFT || k == KEY_RIGHT)) {
+            // Across the columns, to the item on the same row where there is one.
+            int next = m.current + (k == KEY_RIGHT ? rows : -rows);
+            if (next >= 0 && next < count) m.current = next;
             continue;
         } else if (k == KEY_ALT_H) {
             show_item_help(t, m);

@@ -44,6 +44,7 @@ struct Menu {
     int column = 1;  // 1-based left column of the outer frame, or of the bar
     int row = 1;
     int width = 0;   // pull-down: interior width - 1; bar: bar width - 1
+    int columns = 1;  // pull-down: its items in this many columns of width + 1, top to bottom first
     int current = 0;
     std::vector<MenuItem> items;
 };

@@ -270,5 +270,49 @@ TEST_F(SelectDriveTest, ManyDrivesMoveTheMenuUp) {
     EXPECT_EQ(letter, 'T');
 }
 
+// Every letter mapped on a screen of 24 rows: the drives take two columns
+// that end above the last row; the arrows and letters reach every drive.
+TEST_F(SelectDriveTest, AllTwentySixDrivesFitTheScreen) {
+    std::vector<int> all;
+    for (int d = 0; d < 26; ++d) all.push_back(d);
+    use_drives(all);
+    console.screen().set_rows(24);
+    struct Case {
+        std::vector<KeyCode> keys;
+        char letter;
+    };
+    const Case cases[] = {
+        {{'z'}, 'Z'},
+        {{KEY_RIGHT, KEY_ENTER}, 'N'},  // from the current A: across to the row's other column
+        {{KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_LEFT, KEY_ENTER}, 'C'},  // no third column
+        {{KEY_UP, KEY_UP, KEY_UP, KEY_ENTER}, 'X'},  // up from A: wraps to the last drive
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> rows;
+        tui.idle = [&] {
+            rows.clear();
+            for (int r = 1; r <= 24; ++r) rows.push_back(text(47, r, 18));
+        };
+        console.push_delay(10);
+        for (KeyCode k : c.keys) console.push_key(k);
+        char letter = 0;
+        EXPECT_TRUE(select_drive(tui, letter));
+        EXPECT_EQ(letter, c.letter);
+        ASSERT_EQ(rows.size(), 24u);
+        EXPECT_EQ(rows[0], "\xDA\xB4" "drive\xC3" + std::string(9, '\xC4') + "\xBF");
+        EXPECT_EQ(rows[1], "\xB3   A:      N:   \xB3");
+        EXPECT_EQ(rows[13], "\xB3   M:      Z:   \xB3");
+        EXPECT_EQ(rows[14], "\xC0" + std::string(16, '\xC4') + "\xD9");
+        EXPECT_EQ(tui.drive_menu_row, 1);
+    }
+    // A click on the second column's third drive.
+    tui.idle = nullptr;
+    console.push_delay(10);
+    click(58, 4);
+    char letter = 0;
+    EXPECT_TRUE(select_drive(tui, letter));
+    EXPECT_EQ(letter, 'P');
+}
+
 }  // namespace
 }  // namespace drav
