@@ -116,7 +116,10 @@ struct QuietFeedback : ListingFeedback {
 
 int usage() {
     std::string kinds;
-    for (const ArchiveFormat& f : archive_formats()) kinds += (kinds.empty() ? "" : "|") + std::string(f.name);
+    for (const ArchiveFormat& f : archive_formats()) {
+        if (!kinds.empty()) kinds += '|';
+        kinds += f.name;
+    }
     std::fprintf(stderr,
                  "usage: dravls [--kind %s] PATH...\n"
                  "       dravls --tree [PATH]\n"

@@ -21,7 +21,7 @@ constexpr int NEW_NAME_LENGTH = 40;
 constexpr int LONG_NAME_LENGTH = 72;
 constexpr int DESCRIPTION_FIELD = 30;  // 40 only under a command interpreter the host does not have
 
-enum : uint8_t { SETTING_CLEAR = 0, SETTING_SET = 1, SETTING_NO_CHANGE = 2 };
+constexpr uint8_t SETTING_CLEAR = 0, SETTING_SET = 1, SETTING_NO_CHANGE = 2;
 
 // The dialog's rows, in the order the settings are applied backwards
 // (archive, hidden, system, read-only).
