@@ -236,7 +236,7 @@ TEST_F(Dravls, FindFromAPlaceThatCannotBeReadFails) {
 // with nothing to print writes nothing and succeeds.
 TEST_F(Dravls, OutputThatCannotBeWrittenIsAnError) {
     td.write_file("c/WORK/README.TXT", "hello");
-    for (const std::string& args : {"C:\\\\WORK", "--tree C:", "--find README.TXT C:"}) {
+    for (std::string args : {"C:\\\\WORK", "--tree C:", "--find README.TXT C:"}) {
         CommandResult r = dravls(args + " > /dev/full", env);
         EXPECT_EQ(r.status, 1) << args;
         EXPECT_NE(r.err.find("dravls: write error"), std::string::npos) << args << ": " << r.err;
