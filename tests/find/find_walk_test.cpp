@@ -2,6 +2,7 @@
 // hits, in which order, what is never entered or opened, and the archive
 // searches of each kind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "config/config_block.h"
 #include "find/find_drive.h"
 #include "find/find_walk.h"
+#include "support/unprivileged.h"
 
 namespace drav {
 namespace {
@@ -89,12 +91,26 @@ TEST_F(FindWalkTest, FromASubdirectoryAndFromAnUnreadablePlace) {
 }
 
 TEST_F(FindWalkTest, UnreadableSubdirectoryIsLeftOut) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
     td.write_file("c/LOCKED/README");
+    chmod(td.root().c_str(), 0755);
+    chmod(td.host("c").c_str(), 0755);
     ASSERT_EQ(chmod(td.host("c/LOCKED").c_str(), 0), 0);
-    std::vector<std::string> hits = find("README");
-    EXPECT_EQ(hits.at(1), "C:\\DOCS\\README");
-    EXPECT_EQ(result, 8);
+    std::string failure;
+    bool ran = test::run_unprivileged(
+        [&] {
+            td.remake_platform();
+            std::vector<std::string> hits = find("README");
+            if (hits.size() < 2 || hits[1] != "C:\\DOCS\\README") {
+                std::string got;
+                for (const std::string& h : hits) got += h + "; ";
+                return "hits: " + got;
+            }
+            if (result != 8) return "result " + std::to_string(result);
+            return std::string();
+        },
+        failure);
+    if (!ran) GTEST_SKIP() << "no unprivileged user for permission tests: " << failure;
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(FindWalkTest, DamagedZipIsReportedAndTheSearchGoesOn) {

@@ -2,6 +2,7 @@
 // drive, the cache file and its refusal of broken files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "support/temp_drives.h"
+#include "support/unprivileged.h"
 #include "tree/tree.h"
 
 namespace drav {
@@ -167,14 +169,24 @@ TEST(TreeScan, SymbolicLinksAreListedButNeverEntered) {
 }
 
 TEST(TreeScan, UnreadableDirectoriesAreLeftOut) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
     TempDrives td;
     td.make_dir("c/OPEN");
     td.make_dir("c/LOCKED/INSIDE");
+    chmod(td.root().c_str(), 0755);
+    chmod(td.host("c").c_str(), 0755);
     ASSERT_EQ(chmod(td.host("c/LOCKED").c_str(), 0), 0);
-    TreeState t;
-    tree_scan_drive(td.platform(), t, "C:\\");
-    EXPECT_EQ(paths_of(t), (std::set<std::string>{"C:\\", "C:\\OPEN"}));
+    std::string failure;
+    bool ran = test::run_unprivileged(
+        [&] {
+            TreeState t;
+            tree_scan_drive(td.remake_platform(), t, "C:\\");
+            std::string got;
+            for (const std::string& path : paths_of(t)) got += path + " ";
+            return got == "C:\\ C:\\OPEN " ? std::string() : "scanned: " + got;
+        },
+        failure);
+    if (!ran) GTEST_SKIP() << "no unprivileged user for permission tests: " << failure;
+    EXPECT_EQ(failure, "");
 }
 
 TEST(TreeScan, DescriptionsComeFromTheParentsFile) {
