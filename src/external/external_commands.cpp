@@ -33,8 +33,6 @@ constexpr int COMMAND_LINE_LENGTH = 69;
 constexpr int PARAMETERS_LENGTH = 66;
 constexpr int USER_COMMAND_LENGTH = 55;
 
-bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
-
 // The kind of an archive file by its name: of the alias lists that name it,
 // the one of the lowest extract-all rank.
 ArchiveKind kind_for_extract(const ConfigBlock& config, const std::string& name) {

@@ -26,8 +26,6 @@ namespace {
 
 constexpr int LABEL_FIELD = 15;
 
-bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
-
 }  // namespace
 
 MenuResult make_directory_command(AppState& app) {

@@ -102,6 +102,8 @@ void set_entry_texts(DirEntry& entry, TextArena& arena, std::string_view name, s
 // file; only these two names get the special treatment of dot entries.
 inline bool is_dot_entry(std::string_view name) { return name == "." || name == ".."; }
 
+inline bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
+
 // The extension of a name: from its first "." on, dot included. A leading
 // dot belongs to the name (".profile" has none, ".config.old" has ".old").
 inline std::string_view name_extension(std::string_view name) {

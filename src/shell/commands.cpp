@@ -26,8 +26,6 @@ namespace {
 
 constexpr int MARK_PATTERN_LENGTH = 14;
 
-bool is_directory(const DirEntry& e) { return (e.attributes & ATTR_DIRECTORY) != 0; }
-
 }  // namespace
 
 DirEntry* selected_entry(AppState& app) {
