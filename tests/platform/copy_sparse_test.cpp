@@ -2,70 +2,19 @@
 // bytes, its holes stay holes (it takes about the disk space of the data),
 // its time stamp is the source's, the progress reaches the whole size, and a
 // copy stopped in the middle leaves nothing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/dos_types.h"
+#include "sparse_files.h"
 #include "support/temp_drives.h"
 
 namespace drav {
 namespace {
 
-using test::TempDrives;
-
-constexpr uint64_t MiB = 1u << 20;
-
-struct Extent {
-    uint64_t offset;
-    uint64_t length;
-};
-
-// The byte at offset off of extent data: varies within a block, so that a
-// piece copied to the wrong place shows.
-char byte_at(uint64_t off) { return static_cast<char>('a' + (off * 7 + off / 4096) % 26); }
-
-// Makes host path a file of size bytes holding data only in the extents.
-void make_sparse(const std::string& path, uint64_t size, const std::vector<Extent>& extents) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
-    for (const Extent& e : extents) {
-        std::string data(e.length, '\0');
-        for (uint64_t i = 0; i < e.length; ++i) data[i] = byte_at(e.offset + i);
-        ASSERT_EQ(pwrite(fd, data.data(), data.size(), static_cast<off_t>(e.offset)), static_cast<ssize_t>(data.size()));
-    }
-    close(fd);
-}
-
-// The bytes [off, off + len) of host path.
-std::string read_range(const std::string& path, uint64_t off, uint64_t len) {
-    int fd = open(path.c_str(), O_RDONLY);
-    std::string data(len, '\0');
-    ssize_t got = fd >= 0 ? pread(fd, data.data(), len, static_cast<off_t>(off)) : -1;
-    if (fd >= 0) close(fd);
-    data.resize(got < 0 ? 0 : static_cast<size_t>(got));
-    return data;
-}
-
-struct stat stat_of(const std::string& path) {
-    struct stat st {};
-    stat(path.c_str(), &st);
-    return st;
-}
-
-// Whether the file system under dir keeps holes (skipped with a message if not).
-bool keeps_holes(const std::string& dir) {
-    std::string probe = dir + "/probe";
-    make_sparse(probe, 64 * MiB, {});
-    struct stat st = stat_of(probe);
-    unlink(probe.c_str());
-    return static_cast<uint64_t>(st.st_blocks) * 512 < MiB;
-}
+using namespace test;
 
 struct Case {
     const char* what;
@@ -109,11 +58,7 @@ TEST(CopySparse, HolesStayHolesAndTheBytesAreTheSame) {
         EXPECT_EQ(to.st_size, from.st_size);
         EXPECT_EQ(to.st_mtim.tv_sec, 1200000000);
         EXPECT_EQ(last_progress, c.size);
-        uint64_t data = 0;
-        for (const Extent& e : c.extents) data += e.length;
-        // The copy takes the blocks of its data, give or take a few blocks
-        // per extent, not those of its size.
-        EXPECT_LE(static_cast<uint64_t>(to.st_blocks) * 512, data + (c.extents.size() + 1) * 64 * 1024);
+        EXPECT_TRUE(holes_kept(target, c.extents)) << to.st_blocks << " blocks";
         if (c.whole_compare) {
             EXPECT_TRUE(read_range(target, 0, c.size) == read_range(source, 0, c.size));
         }

@@ -16,24 +16,18 @@
 //   files, goes to a temporary file beside the target
 //   (".drav-copy-<pid>-<n>") renamed to the target when complete.
 //
-// The kernel copies the data where it can (a clone of the blocks,
-// copy_file_range), else large blocks go through a buffer. A file with holes
-// (fewer blocks than its size needs) is copied extent by extent: only its
-// data is moved and its holes stay holes in the copy.
+// The data itself is moved by copy_data (copy_data.h). A file with holes
+// (fewer blocks than its size needs) keeps its holes in the copy.
 #include <fcntl.h>
 #include <signal.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <algorithm>
 #include <cerrno>
-#include <memory>
-#include <new>
 #include <string>
 
+#include "platform/posix/copy_data.h"
 #include "platform/posix/dos_errors.h"
 #include "platform/posix/posix_platform_impl.h"
 
@@ -41,19 +35,12 @@ namespace drav {
 
 namespace {
 
-constexpr size_t KERNEL_BLOCK = 8u << 20;   // bytes per copy_file_range call
-constexpr size_t BUFFER_BLOCK = 1u << 20;   // bytes per read and write otherwise
-constexpr size_t SMALLEST_BUFFER = 4096;
-
 EntryKind kind_of(mode_t mode) {
     if (S_ISREG(mode)) return EntryKind::file;
     if (S_ISDIR(mode)) return EntryKind::directory;
     if (S_ISLNK(mode)) return EntryKind::symbolic_link;
     return EntryKind::special;
 }
-
-// Errors of a write: the disk is full or the file may grow no more.
-bool is_write_error(int err) { return err == ENOSPC || err == EFBIG || err == EDQUOT; }
 
 std::string directory_of(const std::string& host) {
     size_t slash = host.rfind('/');
@@ -79,7 +66,7 @@ enum class Scheme { in_place, unnamed, temporary };
 
 // A file of at most this size is copied in one step (one copy_file_range, or
 // one read and write), short enough to be written under its own name.
-constexpr uint64_t ONE_STEP = BUFFER_BLOCK;
+constexpr uint64_t ONE_STEP = COPY_BUFFER_BLOCK;
 
 // While held (when asked), the signals that end the process from outside
 // wait; they arrive when it ends. The signals of a fault are not held.
@@ -112,173 +99,9 @@ struct Fd {
     }
 };
 
-// The buffer of a copy through memory: as large as can be had, down to a
-// page; null with errno set when not even that.
-std::unique_ptr<char[]> copy_buffer(size_t& size) {
-    std::unique_ptr<char[]> buffer;
-    for (size = BUFFER_BLOCK; !buffer && size >= SMALLEST_BUFFER;) {
-        buffer.reset(new (std::nothrow) char[size]);
-        if (!buffer) size /= 2;
-    }
-    if (!buffer) errno = ENOMEM;
-    return buffer;
-}
-
 // Whether a file has holes: it holds fewer blocks than its size needs.
 bool has_holes(const struct stat& st) {
     return S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_blocks) * 512 < static_cast<uint64_t>(st.st_size);
-}
-
-// Copies the bytes [from, end) of in to the same place in out, through the
-// kernel while it can (kernel: cleared when this pair needs the buffer).
-// progress is told the offset reached, holes before it included.
-CopyStep copy_extent(int in, int out, uint64_t from, uint64_t end, const std::function<bool(uint64_t)>& progress,
-                     bool& kernel, std::unique_ptr<char[]>& buffer, size_t& buffer_size) {
-    uint64_t at = from;
-    while (at < end && kernel) {
-        off64_t in_off = static_cast<off64_t>(at), out_off = in_off;
-        size_t want = static_cast<size_t>(std::min<uint64_t>(end - at, KERNEL_BLOCK));
-        ssize_t n = copy_file_range(in, &in_off, out, &out_off, want, 0);
-        if (n == 0) return CopyStep::none;  // the source was cut short meanwhile
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF ||
-                errno == EPERM) {
-                kernel = false;
-                break;
-            }
-            return is_write_error(errno) ? CopyStep::write : CopyStep::read;
-        }
-        at += static_cast<uint64_t>(n);
-        if (progress && !progress(at)) return CopyStep::aborted;
-    }
-    if (at < end && !buffer && !(buffer = copy_buffer(buffer_size))) return CopyStep::read;
-    while (at < end) {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(end - at, buffer_size));
-        ssize_t got = pread(in, buffer.get(), want, static_cast<off_t>(at));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return CopyStep::read;
-        }
-        if (got == 0) return CopyStep::none;
-        for (ssize_t put = 0; put < got;) {
-            ssize_t n = pwrite(out, buffer.get() + put, static_cast<size_t>(got - put), static_cast<off_t>(at) + put);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return CopyStep::write;
-            }
-            put += n;
-        }
-        at += static_cast<uint64_t>(got);
-        if (progress && !progress(at)) return CopyStep::aborted;
-    }
-    return CopyStep::none;
-}
-
-// Copies a file with holes: each extent of data to its place, then the
-// target is given the source's size (a hole at the end included). Returns
-// false, with nothing written, when the file system of in cannot tell data
-// from holes: then the whole file is copied.
-bool copy_sparse(int in, int out, uint64_t size, const std::function<bool(uint64_t)>& progress, uint64_t& copied,
-                 CopyStep& step) {
-    bool kernel = true;
-    std::unique_ptr<char[]> buffer;
-    size_t buffer_size = 0;
-    uint64_t at = 0;
-    for (;;) {
-        off_t data = lseek(in, static_cast<off_t>(at), SEEK_DATA);
-        if (data < 0) {
-            if (errno == ENXIO) break;  // no data after at: the rest is a hole
-            if (at == 0 && (errno == EINVAL || errno == EOPNOTSUPP)) return false;
-            step = CopyStep::read;
-            return true;
-        }
-        off_t hole = lseek(in, data, SEEK_HOLE);
-        if (hole < 0) {
-            step = CopyStep::read;
-            return true;
-        }
-        if (static_cast<uint64_t>(data) > at && progress && !progress(static_cast<uint64_t>(data))) {
-            step = CopyStep::aborted;
-            return true;
-        }
-        step = copy_extent(in, out, static_cast<uint64_t>(data), static_cast<uint64_t>(hole), progress, kernel,
-                           buffer, buffer_size);
-        if (step != CopyStep::none) return true;
-        at = static_cast<uint64_t>(hole);
-        copied = at;
-    }
-    // The length the source has now, as a copy through its end would give.
-    struct stat now;
-    uint64_t length = fstat(in, &now) == 0 ? static_cast<uint64_t>(now.st_size) : size;
-    if (ftruncate(out, static_cast<off_t>(length)) != 0) {
-        if (errno == EINVAL) errno = EFBIG;  // longer than a file there may be
-        step = CopyStep::write;
-        return true;
-    }
-    copied = length;
-    step = progress && length > at && !progress(length) ? CopyStep::aborted : CopyStep::none;
-    return true;
-}
-
-// Copies the data of in to out. 0, or the failed step with errno set.
-// clone: first try a clone of the whole file, where the file system shares
-// blocks; cleared when the file systems of the pair cannot clone at all.
-// holes: the source has holes, to be kept.
-CopyStep copy_data(int in, int out, uint64_t size, bool holes, const std::function<bool(uint64_t)>& progress,
-                   uint64_t& copied, bool& clone) {
-    copied = 0;
-    if (clone && size > 0) {
-        if (ioctl(out, FICLONE, in) == 0) {
-            copied = size;
-            if (progress && !progress(copied)) return CopyStep::aborted;
-            return CopyStep::none;
-        }
-        if (errno == EOPNOTSUPP || errno == EXDEV || errno == ENOTTY) clone = false;
-    }
-    if (holes) {
-        CopyStep step = CopyStep::none;
-        if (copy_sparse(in, out, size, progress, copied, step)) return step;
-    }
-    bool kernel = true;
-    while (kernel) {
-        ssize_t n = copy_file_range(in, nullptr, out, nullptr, KERNEL_BLOCK, 0);
-        if (n == 0) return CopyStep::none;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (copied == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-                                errno == EBADF || errno == EPERM)) {
-                kernel = false;  // this pair of files needs the buffer
-                break;
-            }
-            return is_write_error(errno) ? CopyStep::write : CopyStep::read;
-        }
-        copied += static_cast<uint64_t>(n);
-        if (progress && !progress(copied)) return CopyStep::aborted;
-    }
-
-    size_t size_wanted = 0;
-    std::unique_ptr<char[]> buffer = copy_buffer(size_wanted);
-    if (!buffer) return CopyStep::read;
-    posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
-    for (;;) {
-        ssize_t got = read(in, buffer.get(), size_wanted);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return CopyStep::read;
-        }
-        if (got == 0) return CopyStep::none;
-        for (ssize_t put = 0; put < got;) {
-            ssize_t n = write(out, buffer.get() + put, static_cast<size_t>(got - put));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return CopyStep::write;
-            }
-            put += n;
-        }
-        copied += static_cast<uint64_t>(got);
-        if (progress && !progress(copied)) return CopyStep::aborted;
-    }
 }
 
 }  // namespace
@@ -400,11 +223,12 @@ int PosixPlatform::copy_file(const std::string& source, const std::string& targe
 
         // Whether the pair can clone is asked once per source file system
         // and target directory.
-        bool clone = !(no_clone_.device == st.st_dev && no_clone_.directory == dir);
+        CopyRoute route;
+        route.clone = !(no_clone_.device == st.st_dev && no_clone_.directory == dir);
         uint64_t copied = 0;
         CopyStep step =
-            copy_data(in.fd, out.fd, static_cast<uint64_t>(st.st_size), has_holes(st), callbacks.progress, copied, clone);
-        if (!clone) no_clone_ = {st.st_dev, dir};
+            copy_data(in.fd, out.fd, static_cast<uint64_t>(st.st_size), has_holes(st), callbacks.progress, copied, route);
+        if (!route.clone) no_clone_ = {st.st_dev, dir};
         if (step != CopyStep::none) return discard(step, step == CopyStep::aborted ? 0 : errno);
 
         if (scheme == Scheme::temporary || (mode & ~umask_) != mode) fchmod(out.fd, mode);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "platform/posix/copy_data.h"
 
 namespace drav {
 
@@ -51,28 +52,10 @@ int write_in_place(const std::string& from, const std::string& target) {
         close(in);
         return dos_error_of(err);
     }
-    int err = 0;
-    off_t length = 0;
-    char buffer[65536];
-    for (ssize_t n; (n = read(in, buffer, sizeof buffer)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = pwrite(out, buffer + done, static_cast<size_t>(n - done), length + done);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                err = errno;
-                break;
-            }
-            done += w;
-        }
-        if (err) break;
-        length += n;
-    }
-    if (!err && ftruncate(out, length) != 0) err = errno;
+    CopyRoute route;
+    uint64_t length = 0;
+    int err = copy_bytes(in, out, length, UINT64_MAX, COPY_EXTENT, route, nullptr) == CopyStep::none ? 0 : errno;
+    if (!err && ftruncate(out, static_cast<off_t>(length)) != 0) err = errno;
     if (!err && fsync(out) != 0) err = errno;
     close(in);
     close(out);
