@@ -6,17 +6,15 @@
 # in alternating order, so that a change of the machine's load meanwhile
 # weighs on both alike.
 # Usage: bench/file_copy.sh [BUILD_DIR] [WORK_PARENT]
-set -euo pipefail
+. "$(dirname "$0")/common.sh"
 build=${1:-build}
 parent=${2:-${TMPDIR:-/tmp}}
-copy=$(realpath "$build/tools/file_copy")
-command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)"; exit 1; }
+copy=$(bench_program tools/file_copy)
+need hyperfine python3
 
-work=$(mktemp -d "$parent/drav-copy-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_work "$parent"
 export DRAV_DRIVES="Z=/"
-export DRAV="$work/cfg"
-mkdir -p "$DRAV" "$work/out"
+mkdir -p "$work/out"
 
 head -c $((1 << 30)) /dev/urandom > "$work/big.dat"
 python3 - "$work/tree" <<'PY'

@@ -3,14 +3,13 @@
 # `find DIR -name NAME` over a tree of 100,000 files in 1,000 directories
 # and prints the ratio. The tree holds no archives, so only the walks are
 # compared. Usage: bench/find_walk.sh [BUILD_DIR] [COUNT]
-set -euo pipefail
+. "$(dirname "$0")/common.sh"
 build=${1:-build}
 count=${2:-100000}
-dravls=$(realpath "$build/dravls")
-command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)"; exit 1; }
+dravls=$(bench_program dravls)
+need hyperfine python3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_work
 tree="$work/tree"
 python3 - "$tree" "$count" <<'PY'
 import os, sys
@@ -24,16 +23,6 @@ for i in range(n):
     open(os.path.join(d, name), "wb").close()
 PY
 
-export DRAV="$work/cfg"   # a configuration of its own, defaults
-mkdir -p "$DRAV"
-export LC_ALL=C.UTF-8
 name=F054322.EXE
 test "$("$dravls" --find "$name" "$tree" | wc -l)" = 1
-hyperfine --warmup 2 --runs 10 --export-json "$work/result.json" \
-    "$dravls --find $name $tree > /dev/null" "find $tree -name $name > /dev/null"
-python3 - "$work/result.json" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-d, f = r[0]["mean"], r[1]["mean"]
-print(f"dravls --find {d*1000:.1f} ms, find -name {f*1000:.1f} ms, ratio {d/f:.2f} (goal <= 1.0)")
-PY
+compare_two 1.0 "dravls --find" "$dravls --find $name $tree" "find -name" "find $tree -name $name"

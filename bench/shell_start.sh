@@ -9,24 +9,15 @@
 #     with its scroll bar drawn), median of several runs (goal: < 100 ms);
 #   - the processor time drav uses while idle for 10 s, from the utime and
 #     stime of /proc/<pid>/stat (goal: < 1 % of a core).
-set -euo pipefail
+. "$(dirname "$0")/common.sh"
 build=${1:-build}
 count=${2:-10000}
-drav=$(realpath "$build/drav")
+drav=$(bench_program drav)
+need python3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/many" "$work/cfg"
-python3 - "$work/many" "$count" <<'PY'
-import os, sys
-d, n = sys.argv[1], int(sys.argv[2])
-for i in range(n):
-    name = f"F{i:06d}.{('TXT', 'ZIP', 'EXE', 'DAT')[i % 4]}"
-    with open(os.path.join(d, name), "wb") as f:
-        f.write(b"x" * (i % 512))
-PY
-
-export DRAV="$work/cfg" TERM=xterm-256color LC_ALL=C.UTF-8
+bench_work
+make_flat_dir "$work/many" "$count"
+export TERM=xterm-256color
 python3 - "$drav" "$work/many" <<'PY'
 import fcntl, os, pty, select, signal, statistics, struct, sys, termios, time
 

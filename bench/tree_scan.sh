@@ -3,14 +3,13 @@
 # directories (ten files in every tenth one, so entry types must spare the
 # files a stat) and prints the ratio.
 # Usage: bench/tree_scan.sh [BUILD_DIR] [DIRECTORIES]
-set -euo pipefail
+. "$(dirname "$0")/common.sh"
 build=${1:-build}
 count=${2:-20000}
-dravls=$(realpath "$build/dravls")
-command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)"; exit 1; }
+dravls=$(bench_program dravls)
+need hyperfine python3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_work
 dir="$work/tree"
 mkdir "$dir"
 python3 - "$dir" "$count" <<'PY'
@@ -33,15 +32,5 @@ while made < n:
         made += 1
 PY
 
-export DRAV="$work/cfg"   # a configuration of its own, defaults
-mkdir -p "$DRAV"
-export LC_ALL=C.UTF-8
 test "$("$dravls" --tree "$dir" | wc -l)" -eq "$(find "$dir" -type d | wc -l)"
-hyperfine --warmup 2 --runs 10 --export-json "$work/result.json" \
-    "$dravls --tree $dir > /dev/null" "find $dir -type d > /dev/null"
-python3 - "$work/result.json" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-d, f = r[0]["mean"], r[1]["mean"]
-print(f"dravls --tree {d*1000:.1f} ms, find -type d {f*1000:.1f} ms, ratio {d/f:.2f} (goal <= 1.0)")
-PY
+compare_two 1.0 "dravls --tree" "$dravls --tree $dir" "find -type d" "find $dir -type d"
