@@ -184,7 +184,7 @@ struct TypeClassifier {
     }
 
     uint16_t attribute(const DirEntry& entry) const {
-        if (entry.attributes & ATTR_DIRECTORY) return config.colours[COLOUR_DIRECTORY];
+        if (is_directory(entry)) return config.colours[COLOUR_DIRECTORY];
         if (entry.executable) return config.colours[COLOUR_PROGRAM];
         const std::string_view name = entry.name();
         if (!by_extension) return by_patterns(name);
@@ -235,7 +235,7 @@ ListingResult load_listing(const ListingSource& source, PanelState& panel, Listi
     for (DirEntry& e : listing.entries) {
         if (load.key_interrupts()) return interrupted();
         e.display_attribute = classifier.attribute(e);
-        if (e.attributes & ATTR_DIRECTORY)
+        if (is_directory(e))
             ++directories;
         else
             ++files;

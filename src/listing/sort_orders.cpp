@@ -65,7 +65,7 @@ const Comparator orders[] = {whole_order<tail_none>,          whole_order<tail_n
 int rank(const DirEntry& e) {
     if (e.name() == ".") return 0;
     if (e.name() == "..") return 1;
-    return (e.attributes & ATTR_DIRECTORY) ? 2 : 3;
+    return is_directory(e) ? 2 : 3;
 }
 
 }  // namespace
@@ -112,8 +112,8 @@ int compare_dot_entries(const DirEntry& a, const DirEntry& b) {
 }
 
 int compare_directories_first(const DirEntry& a, const DirEntry& b) {
-    bool da = (a.attributes & ATTR_DIRECTORY) != 0;
-    bool db = (b.attributes & ATTR_DIRECTORY) != 0;
+    bool da = is_directory(a);
+    bool db = is_directory(b);
     if (da == db) return 0;
     return da ? -1 : 1;
 }

@@ -175,7 +175,7 @@ MenuResult print_files(AppState& app) {
         };
         run_on_marked(app, op, "printing files");
         if (app.tui) app.tui->menu_background_stale = true;
-    } else if (s >= 0 && s < panel.entry_count() && !(panel.entries[s].attributes & ATTR_DIRECTORY)) {
+    } else if (s >= 0 && s < panel.entry_count() && !is_directory(panel.entries[s])) {
         print_entry(app, entry_command_name(panel, panel.entries[s]));
         app.process.abort_requested = false;  // the Esc that stopped this one print is spent
     }

@@ -162,7 +162,7 @@ ClickOutcome left_button(AppState& app, int x, int y, KeyCode& key) {
     int index = panel.panel_list.top + row - PANEL_TOP;
     bool on_entry = index >= 0 && index <= panel.panel_list.last && index < panel.entry_count();
     if (column <= 3) {
-        if (!on_entry || (panel.entries[index].attributes & ATTR_DIRECTORY)) return ClickOutcome::elsewhere;
+        if (!on_entry || is_directory(panel.entries[index])) return ClickOutcome::elsewhere;
         DirEntry& e = panel.entries[index];
         e.marked = e.marked ? 0 : 1;
         draw_panel(app);

@@ -167,7 +167,7 @@ KeyCode open_selected(AppState& app) {
     if (s < 0 || s >= panel.entry_count()) return 0;
     const DirEntry e = panel.entries[s];
     const std::string name(e.name());  // the listing may be reloaded under it
-    if (e.attributes & ATTR_DIRECTORY) {
+    if (is_directory(e)) {
         // A directory stored in an archive is only a name in the archive's
         // directory: the name must not move the panel about the disk.
         if (panel.archive_kind != KIND_DIRECTORY) return 0;
