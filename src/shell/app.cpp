@@ -15,6 +15,7 @@
 #include "tui/boxes.h"
 #include "tui/help_viewer.h"
 #include "tui/keyboard_mouse.h"
+#include "tui/menu.h"
 #include "tui/screen_window.h"
 #include "tui/text_state.h"
 
@@ -36,6 +37,10 @@ void wire_hooks(App& a) {
     t.platform = &app.platform;
     t.report_out_of_memory = app.ui.report_out_of_memory;
     t.idle = [&app] { draw_clock(app); };
+    t.relayout = [&app] {
+        relayout_screen(app);
+        draw_menu_bar(*app.tui, app.menus.menu_bar, false);
+    };
     t.idle_interval_ms = CLOCK_INTERVAL_MS;
     t.help_path = default_help_path(app.platform.executable_path());
 }

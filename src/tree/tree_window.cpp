@@ -336,9 +336,15 @@ KeyCode wait_for_tree_event(AppState& app, bool& resized) {
     Tui& t = *app.tui;
     for (;;) {
         if (t.screen_resized) {
-            t.screen_resized = false;
-            resized = true;
-            relayout(app);
+            if (t.relayout) {
+                // The shell's screen beneath and any window over it are laid
+                // out again too, so closing the tree leaves the new height.
+                relayout_under_windows(t);
+            } else {
+                t.screen_resized = false;
+                resized = true;
+                relayout(app);
+            }
             return 0;
         }
         draw_clock(app);
@@ -417,6 +423,7 @@ std::optional<std::string> tree_window(AppState& app, const std::string& start_p
         if (app.ui.report_out_of_memory) app.ui.report_out_of_memory();
         return std::nullopt;
     }
+    w.relayout = [&app] { relayout(app); };
     build_tree_menu(app);
     TreeState& tree = app.tree;
     std::string start = start_path;
@@ -436,8 +443,8 @@ std::optional<std::string> tree_window(AppState& app, const std::string& start_p
     auto close = [&](std::optional<std::string> result) {
         full_screen_window(t);
         if (resized) {
-            // The cells saved beneath are of the old height: the shell lays
-            // its screen out afresh instead.
+            // The cells saved beneath are of the old height and nothing laid
+            // them out again: the shell lays its screen out afresh instead.
             drop_window(t, w);
             t.screen_resized = true;
         } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "tui/screen_window.h"
 
 namespace drav {
 
@@ -56,6 +57,9 @@ void pump_input(Tui& t) {
 }
 
 void wait_for_input(Tui& t) {
+    // A box, menu or window waiting on a terminal that changed its height:
+    // the screen beneath is laid out afresh at once, not when it closes.
+    if (t.screen_resized && t.relayout && !t.open_windows.empty()) relayout_under_windows(t);
     if (t.idle) t.idle();
     t.console.flush();
     int timeout = -1;

@@ -6,6 +6,49 @@
 
 namespace drav {
 
+namespace {
+
+void forget_window(ScreenWindow& w) {
+    if (w.tui == nullptr) return;
+    std::vector<ScreenWindow*>& stack = w.tui->open_windows;
+    stack.erase(std::remove(stack.begin(), stack.end(), &w), stack.end());
+    w.tui = nullptr;
+}
+
+}  // namespace
+
+// A copy holds the same cells but is not an open window of the stack: only
+// the window that open_window was given is laid out again on a resize.
+ScreenWindow::ScreenWindow(const ScreenWindow& other)
+    : previous_left(other.previous_left), previous_top(other.previous_top), previous_right(other.previous_right),
+      previous_bottom(other.previous_bottom), previous_attribute(other.previous_attribute),
+      previous_cursor_column(other.previous_cursor_column), previous_cursor_row(other.previous_cursor_row),
+      open(other.open), saved(other.saved), left(other.left), top(other.top), right(other.right), bottom(other.bottom),
+      relayout(other.relayout) {}
+
+ScreenWindow& ScreenWindow::operator=(const ScreenWindow& other) {
+    if (this == &other) return *this;
+    forget_window(*this);
+    ScreenWindow copy(other);
+    previous_left = copy.previous_left;
+    previous_top = copy.previous_top;
+    previous_right = copy.previous_right;
+    previous_bottom = copy.previous_bottom;
+    previous_attribute = copy.previous_attribute;
+    previous_cursor_column = copy.previous_cursor_column;
+    previous_cursor_row = copy.previous_cursor_row;
+    open = copy.open;
+    saved = std::move(copy.saved);
+    left = copy.left;
+    top = copy.top;
+    right = copy.right;
+    bottom = copy.bottom;
+    relayout = std::move(copy.relayout);
+    return *this;
+}
+
+ScreenWindow::~ScreenWindow() { forget_window(*this); }
+
 int open_window(Tui& t, int left, int top, int right, int bottom, ScreenWindow& w) {
     TextState s = save_text_state(t);
     std::vector<Cell> cells;
@@ -26,6 +69,13 @@ int open_window(Tui& t, int left, int top, int right, int bottom, ScreenWindow& 
     save_rect(t, left, top, right, bottom, cells);
     w.saved = std::move(cells);
     w.open = true;
+    w.left = static_cast<uint8_t>(left);
+    w.top = static_cast<uint8_t>(top);
+    w.right = static_cast<uint8_t>(right);
+    w.bottom = static_cast<uint8_t>(bottom);
+    forget_window(w);
+    w.tui = &t;
+    t.open_windows.push_back(&w);
     set_window(t, left, top, right, bottom);
     return 0;
 }
@@ -82,13 +132,11 @@ void restore_previous(Tui& t, const ScreenWindow& w) {
 }  // namespace
 
 void close_window(Tui& t, ScreenWindow& w) {
-    if (w.open) {
-        const TextState& s = t.text;
-        restore_rect(t, s.left, s.top, s.right, s.bottom, w.saved);
-    }
+    if (w.open) restore_rect(t, w.left, w.top, w.right, w.bottom, w.saved);
     w.saved.clear();
     w.saved.shrink_to_fit();
     w.open = false;
+    forget_window(w);
     restore_previous(t, w);
 }
 
@@ -96,7 +144,46 @@ void drop_window(Tui& t, ScreenWindow& w) {
     w.saved.clear();
     w.saved.shrink_to_fit();
     w.open = false;
+    forget_window(w);
     restore_previous(t, w);
+}
+
+void relayout_under_windows(Tui& t) {
+    t.screen_resized = false;
+    TextState state = save_text_state(t);
+    const std::vector<ScreenWindow*> windows = t.open_windows;
+    std::vector<std::vector<Cell>> own(windows.size());
+    for (size_t i = windows.size(); i-- > 0;) {
+        ScreenWindow& w = *windows[i];
+        save_rect(t, w.left, w.top, w.right, w.bottom, own[i]);
+        if (w.open) restore_rect(t, w.left, w.top, w.right, w.bottom, w.saved);
+    }
+    if (t.relayout)
+        t.relayout();
+    else
+        t.screen_resized = true;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        ScreenWindow& w = *windows[i];
+        if (w.relayout) {
+            // A whole-screen window follows the height; what it showed at the
+            // old one is drawn afresh rather than put back.
+            w.top = 1;
+            w.bottom = static_cast<uint8_t>(screen_rows(t));
+        }
+        save_rect(t, w.left, w.top, w.right, w.bottom, w.saved);
+        if (w.relayout) {
+            full_screen_window(t);
+            w.relayout();
+        } else {
+            restore_rect(t, w.left, w.top, w.right, w.bottom, own[i]);
+        }
+    }
+    // The caller's window: one as tall as the old screen ends at the new
+    // bottom row.
+    if (state.bottom > screen_rows(t) && state.bottom > SCREEN_ROWS) state.bottom = static_cast<uint8_t>(screen_rows(t));
+    if (state.top > state.bottom) state.top = 1;
+    restore_text_state(t, state);
+    t.console.repaint();
 }
 
 void set_cursor_shape(Tui& t, uint16_t shape) { t.console.screen().cursor_shape = shape; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -14,11 +15,23 @@
 namespace drav {
 
 struct ScreenWindow {
+    ScreenWindow() = default;
+    ScreenWindow(const ScreenWindow& other);
+    ScreenWindow& operator=(const ScreenWindow& other);
+    ~ScreenWindow();
+
     uint8_t previous_left = 1, previous_top = 1, previous_right = SCREEN_COLUMNS, previous_bottom = SCREEN_ROWS;
     uint8_t previous_attribute = 0x07;
     uint8_t previous_cursor_column = 1, previous_cursor_row = 1;
     bool open = false;          // the saved cells below are held
     std::vector<Cell> saved;    // the cells covered by the window, row by row
+    // The rectangle covered (frame included), set by open_window.
+    uint8_t left = 1, top = 1, right = SCREEN_COLUMNS, bottom = SCREEN_ROWS;
+    // A window over the whole screen that lays itself out afresh at a new
+    // terminal height (the tree window); set after open_window. Other windows
+    // keep their 80 x 25 place, and their cells are carried over unchanged.
+    std::function<void()> relayout;
+    Tui* tui = nullptr;  // while open: the Tui whose open_windows holds it
 };
 
 // Corners, edges and title brackets: top-left, top, top-right, left, right,
@@ -40,6 +53,15 @@ void close_window(Tui& t, ScreenWindow& w);
 // Drops a window's saved cells without putting them back (the screen behind
 // it was repainted meanwhile), then restores the state as close_window does.
 void drop_window(Tui& t, ScreenWindow& w);
+
+// A new terminal height (t.screen_resized) with windows open: the windows'
+// own cells are taken off the screen, top first, the screen beneath is laid
+// out afresh (t.relayout), and the windows are put back in the order they
+// were opened, each saving the new cells beneath it, so closing them later
+// leaves the screen of the new height. Clears t.screen_resized, unless there
+// is no t.relayout to lay out the screen beneath (its owner then does so
+// when it next waits).
+void relayout_under_windows(Tui& t);
 
 void swap_cursor_shape(Tui& t, uint16_t shape);
 void restore_cursor_shape(Tui& t);

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "config/config_block.h"
 #include "platform/console.h"
@@ -23,6 +24,7 @@
 namespace drav {
 
 class Platform;
+struct ScreenWindow;
 
 // What the mouse driver keeps: counts of presses and releases per button
 // since they were last asked for, the buttons held, the last positions
@@ -67,6 +69,13 @@ struct Tui {
     int drive_menu_row = 4;     // moves to row 1 for good when many drives are offered
 
     std::string help_path;  // the help file (host path)
+
+    // The windows open now, in the order they were opened (open_window,
+    // close_window keep it), so a resize can lay the screen out beneath them.
+    std::vector<ScreenWindow*> open_windows;
+    // Draws the shell's own screen (the panel and its lines) afresh at the
+    // current height, beneath every window. Optional.
+    std::function<void()> relayout;
 
     // Called over and over while a box, menu or prompt waits for input (the
     // shell's clock). Optional.

@@ -93,6 +93,62 @@ TEST_F(LayoutTest, ResizeReLaysThePanelKeepingTheSelection) {
     EXPECT_EQ(top(), 0);
 }
 
+// A resize while a box, a menu or the tree window waits lays the shell's
+// screen out at the new height at once, beneath whatever is open, and
+// closing it leaves that screen, not cells saved at the old height.
+TEST_F(LayoutTest, ResizeWhileABoxIsOpenLaysOutTheScreenBeneathAtOnce) {
+    struct Case {
+        const char* what;
+        std::vector<KeyCode> open;
+        const char* shown;        // on the screen while it is open
+        int from, to;             // rows
+        const char* last_during;  // on the last row while it is open, after the resize
+    };
+    const Case cases[] = {
+        {"prompt", {alt_letter('W')}, "mark what?", 25, 30, "bytes free"},
+        {"pull-down", {alt_letter('U')}, "main menu", 30, 24, "bytes free"},
+        {"help window", {alt_letter('H')}, "\xB4Help\xC3", 24, 40, "bytes free"},
+        // Esc closes the tree and leaves the menu bar it was started from active.
+        {"tree window from the menu bar", {KEY_SPACE, KEY_ENTER}, "Change Directory To?", 25, 30, "Change Directory To?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        console = HeadlessConsole(c.from);
+        make_files();
+        start();
+        auto shows = [&](const char* text) {
+            for (int r = 1; r <= c.to; ++r)
+                if (row(r).find(text) != std::string::npos) return true;
+            return false;
+        };
+        // Two seconds after the resize the box is still open; it closes at
+        // five, and the screen is looked at again a second later.
+        uint32_t opened_at = console.ticks_ms();
+        std::string last_during, last_after;
+        bool shown_after = true;
+        on_idle = [&] {
+            uint32_t now = console.ticks_ms() - opened_at;
+            if (now > 3000 && now < 5000 && last_during.empty() && shows(c.shown)) last_during = row(c.to);
+            if (now > 6000 && last_after.empty()) {
+                last_after = row(c.to);
+                shown_after = shows(c.shown);
+            }
+        };
+        for (KeyCode k : c.open) console.push_key(k);
+        console.push_delay(1000);
+        console.push_resize(c.to);
+        console.push_delay(4000);
+        console.push_key(KEY_ESC);
+        console.push_delay(3000);
+        keys({KEY_ESC});
+        on_idle = nullptr;
+        EXPECT_NE(last_during.find(c.last_during), std::string::npos) << last_during;
+        EXPECT_NE(last_after.find("bytes free"), std::string::npos) << last_after;
+        EXPECT_FALSE(shown_after);
+    }
+}
+
 // Boxes and menus keep their 80 x 25 positions on a taller terminal.
 TEST_F(LayoutTest, MenusStayAtTheirPositionsOnATallTerminal) {
     console = HeadlessConsole(40);

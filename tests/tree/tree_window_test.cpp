@@ -271,8 +271,10 @@ TEST_F(DeepTree, ATallerTerminalGivesTheListMoreRows) {
     EXPECT_EQ(state().tree.list.page, 26);  // rows 3 to 29
     EXPECT_EQ(screen[29].substr(0, 17), "   42 directories");
     EXPECT_NE(screen[28].find("S"), std::string::npos);
-    // The screen beneath is laid out afresh by the shell, not restored.
-    EXPECT_TRUE(tui().screen_resized);
+    // The screen beneath is the shell's at the new height, not cells saved
+    // at the old one.
+    EXPECT_NE(row(30).find("bytes free"), std::string::npos) << row(30);
+    for (int r = 1; r <= 30; ++r) EXPECT_EQ(row(r).find("directories"), std::string::npos) << r;
 }
 
 TEST_F(DeepTree, ScrollBarArrowsMoveByOneAndTheRightButtonGivesHelp) {

@@ -1,6 +1,7 @@
 #include "tui/screen_window.h"
 
 #include "tui/boxes.h"
+#include "tui/keyboard_mouse.h"
 #include "tui_fixture.h"
 
 namespace drav {
@@ -61,6 +62,62 @@ TEST_F(ScreenWindowTest, NestedWindowsClosedInReverseOrderRestoreTheScreen) {
     unframe_window(tui);
     close_window(tui, outer);
     EXPECT_EQ(console.screen().cells, cells);
+}
+
+// A new height with two overlapping boxes open: the screen beneath is laid
+// out afresh, both boxes show as before, and closing them in turn uncovers
+// the new screen, with the outer box where the inner one covered it.
+TEST_F(ScreenWindowTest, ResizeLaysTheScreenOutAfreshBeneathOpenWindows) {
+    ScreenWindow outer, inner;
+    draw_box(tui, outer, 10, 3, 60, 15);
+    auto with_outer = console.screen().cells;
+    draw_box(tui, inner, 40, 10, 70, 20);
+    auto with_both = console.screen().cells;
+    TextState in_inner = save_text_state(tui);
+
+    int relayouts = 0;
+    tui.relayout = [&] {
+        ++relayouts;
+        for (int r = 0; r < console.screen().rows; ++r)
+            for (int c = 0; c < SCREEN_COLUMNS; ++c) console.screen().at(c, r) = {'.', 0x1F};
+    };
+    console.resize_rows(30);
+    pump_input(tui);
+    ASSERT_TRUE(tui.screen_resized);
+    relayout_under_windows(tui);
+    EXPECT_FALSE(tui.screen_resized);
+    EXPECT_EQ(relayouts, 1);
+    expect_same_state(save_text_state(tui), in_inner);
+
+    auto cell = [&](int column, int row) { return console.screen().at(column - 1, row - 1); };
+    auto old = [&](const std::vector<Cell>& cells, int column, int row) { return cells[(row - 1) * 80 + column - 1]; };
+    const Cell fresh{'.', 0x1F};
+    for (int r : {1, 2, 16, 21, 30}) EXPECT_EQ(cell(1, r), fresh) << r;
+    for (int r = 10; r <= 20; ++r) EXPECT_EQ(cell(55, r), old(with_both, 55, r)) << r;  // the inner box
+    EXPECT_EQ(cell(20, 5), old(with_both, 20, 5));                                         // the outer box
+    EXPECT_EQ(cell(71, 20), fresh);
+
+    unframe_window(tui);
+    close_window(tui, inner);
+    EXPECT_EQ(cell(45, 12), old(with_outer, 45, 12));  // the outer box, where the inner one was
+    EXPECT_EQ(cell(65, 18), fresh);
+    unframe_window(tui);
+    close_window(tui, outer);
+    for (int r = 1; r <= 30; ++r)
+        for (int c = 1; c <= 80; ++c) ASSERT_EQ(cell(c, r), fresh) << c << "," << r;
+    EXPECT_TRUE(tui.open_windows.empty());
+}
+
+// A window that goes away without being closed (a box left by an exception)
+// is no longer laid out again.
+TEST_F(ScreenWindowTest, AWindowDestroyedOpenLeavesTheStack) {
+    {
+        ScreenWindow w;
+        draw_box(tui, w, 10, 3, 60, 15);
+        ScreenWindow copy = w;
+        EXPECT_EQ(tui.open_windows.size(), 1u);
+    }
+    EXPECT_TRUE(tui.open_windows.empty());
 }
 
 TEST_F(ScreenWindowTest, FrameLayoutAndTitles) {

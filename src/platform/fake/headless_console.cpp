@@ -60,8 +60,16 @@ void HeadlessConsole::resize_rows(int rows) {
     push(e);
 }
 
+void HeadlessConsole::push_resize(int rows) {
+    ConsoleEvent e;
+    e.kind = EventKind::resize;
+    push(e);
+    script_.back().rows = rows;
+}
+
 bool HeadlessConsole::next_event(ConsoleEvent& event) {
     if (script_.empty() || script_.front().at > now_) return false;
+    if (script_.front().rows > 0) screen_.set_rows(script_.front().rows);
     event = script_.front().event;
     script_.pop_front();
     idle_waits_ = 0;

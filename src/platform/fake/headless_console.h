@@ -46,6 +46,9 @@ public:
     // The terminal changes its height: the screen gets the rows now and a
     // resize event is queued.
     void resize_rows(int rows);
+    // The same in its place in the script: the screen gets the rows when the
+    // event arrives.
+    void push_resize(int rows);
     bool script_done() const { return script_.empty(); }
 
     // ---- reading back --------------------------------------------------------------
@@ -71,6 +74,7 @@ private:
     struct Scripted {
         ConsoleEvent event;
         uint32_t at = 0;  // virtual time the event arrives
+        int rows = 0;     // a scripted resize: the new height
     };
     void push(const ConsoleEvent& e);
 
