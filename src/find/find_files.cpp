@@ -200,11 +200,7 @@ void open_search_window(AppState& app) {
         if (t.end_program) t.end_program(1);
         std::exit(1);
     }
-    set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
-    draw_frame(t, single_frame);
-    draw_title(t, "Press <Esc> to abort search", single_frame, 5);
-    set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
-    clear_window(t);
+    frame_box(t, "Press <Esc> to abort search", 5);
 }
 
 void find_files(AppState& app) {

@@ -39,11 +39,7 @@ void debug_window(AppState& app) {
         if (app.ui.report_out_of_memory) app.ui.report_out_of_memory();
         return;
     }
-    set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
-    draw_frame(t, single_frame);
-    draw_title(t, "Debug", single_frame, 5);
-    set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
-    clear_window(t);
+    frame_box(t, "Debug", 5);
 
     char text[160];
     // 39 characters: the width of the window, so the cursor wraps to the next row.

@@ -37,10 +37,7 @@ void scan_with_window(AppState& app, char letter) {
     ScreenWindow w;
     bool opened = open_window(t, 23, 10, 57, 14, w) == 0;
     if (opened) {
-        set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
-        draw_frame(t, single_frame);
-        set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
-        clear_window(t);
+        frame_box(t);
         put_text(t, "\n   wait - reading directories");
         t.console.flush();
     }

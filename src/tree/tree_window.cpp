@@ -227,10 +227,7 @@ MenuResult print_action(AppState& app) {
         if (app.ui.report_out_of_memory) app.ui.report_out_of_memory();
         return MenuResult::StayOpen;
     }
-    set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
-    draw_frame(t, single_frame);
-    set_attribute(t, colour(t, COLOUR_WINDOW_HIGHLIGHT));
-    clear_window(t);
+    frame_box(t, {}, 2, COLOUR_WINDOW_HIGHLIGHT);
     put_text(t, "\n     wait - printing directory tree");
     t.console.flush();
 

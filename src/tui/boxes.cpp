@@ -77,11 +77,7 @@ bool open_box(Tui& t, int left, int top, int right, int bottom, std::string_view
         out_of_memory(t);
         return false;
     }
-    set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
-    draw_frame(t, single_frame);
-    if (!title.empty()) draw_title(t, message_cells(title), single_frame, title_column);
-    set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
-    clear_window(t);
+    frame_box(t, message_cells(title), title_column);
     return true;
 }
 

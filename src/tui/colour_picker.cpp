@@ -65,11 +65,7 @@ uint8_t pick_colour(Tui& t, std::string_view title, uint8_t current) {
     mouse_hide(t);
     ScreenWindow w;
     if (open_window(t, LEFT, TOP, RIGHT, BOTTOM, w) != 0) return current;
-    set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
-    draw_frame(t, single_frame);
-    draw_title(t, without_marks(title), single_frame, 2);
-    set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
-    clear_window(t);
+    frame_box(t, without_marks(title), 2);
     for (int a = 0; a < 256; ++a) put_cell(t, sample_column(a), sample_row(a), '*', static_cast<uint8_t>(a));
 
     int s = current;

@@ -98,11 +98,7 @@ void show_help(Tui& t, const char* key) {
     }
     ScreenWindow w;
     if (open_window(t, 10, 5, 70, 20, w) != 0) return;
-    set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
-    draw_frame(t, single_frame);
-    draw_title(t, "Help", single_frame, 10);
-    set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
-    clear_window(t);
+    frame_box(t, "Help", 10);
     show_key(t, key);
     wait_key_or_click(t);
     unframe_window(t);

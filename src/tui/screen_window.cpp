@@ -116,6 +116,14 @@ void draw_title(Tui& t, std::string_view text, const FrameSet& f, int column) {
     set_window(t, s.left + 1, s.top + 1, s.right - 1, s.bottom - 1);
 }
 
+void frame_box(Tui& t, std::string_view title, int title_column, ColourSlot inside) {
+    set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
+    draw_frame(t, single_frame);
+    if (!title.empty()) draw_title(t, title, single_frame, title_column);
+    set_attribute(t, colour(t, inside));
+    clear_window(t);
+}
+
 void unframe_window(Tui& t) {
     TextState& s = t.text;
     set_window(t, s.left - 1, s.top - 1, s.right + 1, s.bottom + 1);

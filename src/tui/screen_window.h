@@ -1,8 +1,8 @@
 // Framed windows: a rectangle of the screen with the cells it covers saved,
 // so closing it puts the screen back. Windows nest and close in reverse
-// order. Every box follows the same order: open_window, border colour,
-// draw_frame, optional draw_title, normal colour, clear_window, contents,
-// unframe_window, close_window.
+// order. Every box follows the same order: open_window, frame_box (or
+// border colour, draw_frame, optional draw_title, inside colour,
+// clear_window), contents, unframe_window, close_window.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,10 @@ inline constexpr FrameSet single_frame = {{0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0
 int open_window(Tui& t, int left, int top, int right, int bottom, ScreenWindow& w);
 void draw_frame(Tui& t, const FrameSet& f);
 void draw_title(Tui& t, std::string_view text, const FrameSet& f, int column);
+// Frames the window just opened as a box: a single frame in the window-border
+// colour with the title (screen cells; none when empty) at title_column, then
+// the inside cleared in the colour of the slot inside.
+void frame_box(Tui& t, std::string_view title = {}, int title_column = 2, ColourSlot inside = COLOUR_WINDOW_NORMAL);
 void unframe_window(Tui& t);
 void close_window(Tui& t, ScreenWindow& w);
 // Drops a window's saved cells without putting them back (the screen behind
