@@ -35,14 +35,10 @@ void take_event(Tui& t, const ConsoleEvent& e) {
     bool on_screen = e.column >= 0 && e.column < SCREEN_COLUMNS && e.row >= 0 && e.row < screen_rows(t);
     if (e.button >= 0 && e.button < 3) {
         if (e.kind == EventKind::mouse_press && on_screen) {
-            ++m.presses[e.button];
-            m.press_x[e.button] = m.x;
-            m.press_y[e.button] = m.y;
+            m.presses.add(e.button, m.x, m.y);
             m.held |= 1 << e.button;
         } else if (e.kind == EventKind::mouse_release) {
-            ++m.releases[e.button];
-            m.release_x[e.button] = m.x;
-            m.release_y[e.button] = m.y;
+            m.releases.add(e.button, m.x, m.y);
             m.held &= ~(1 << e.button);
         }
     }
@@ -150,28 +146,31 @@ void mouse_move_to(Tui& t, int x, int y) {
     t.mouse.y = std::clamp(y, t.mouse.min_y, t.mouse.max_y);
 }
 
-int mouse_presses(Tui& t, int button, int& x, int& y) {
+namespace {
+
+// Takes the count of one button's presses or releases (which) after the
+// input waiting is read; x and y get where the last was, when there was one.
+int take_button_events(Tui& t, ButtonEvents MouseState::*which, int button, int& x, int& y) {
     if (t.mouse.buttons == 0 || button < 0 || button > 2) return 0;
     pump_input(t);
-    int n = t.mouse.presses[button];
-    t.mouse.presses[button] = 0;
+    ButtonEvents& events = t.mouse.*which;
+    int n = events.count[button];
+    events.count[button] = 0;
     if (n != 0) {
-        x = t.mouse.press_x[button];
-        y = t.mouse.press_y[button];
+        x = events.x[button];
+        y = events.y[button];
     }
     return n;
 }
 
+}  // namespace
+
+int mouse_presses(Tui& t, int button, int& x, int& y) {
+    return take_button_events(t, &MouseState::presses, button, x, y);
+}
+
 int mouse_releases(Tui& t, int button, int& x, int& y) {
-    if (t.mouse.buttons == 0 || button < 0 || button > 2) return 0;
-    pump_input(t);
-    int n = t.mouse.releases[button];
-    t.mouse.releases[button] = 0;
-    if (n != 0) {
-        x = t.mouse.release_x[button];
-        y = t.mouse.release_y[button];
-    }
-    return n;
+    return take_button_events(t, &MouseState::releases, button, x, y);
 }
 
 void mouse_set_x_range(Tui& t, int min, int max) {

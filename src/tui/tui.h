@@ -26,18 +26,26 @@ namespace drav {
 class Platform;
 struct ScreenWindow;
 
-// What the mouse driver keeps: counts of presses and releases per button
-// since they were last asked for, the buttons held, the last positions
-// (virtual pixels, 8 per cell).
+// Presses (or releases) of each button since they were last asked for, and
+// where the last of each was (virtual pixels).
+struct ButtonEvents {
+    int count[3] = {0, 0, 0};
+    int x[3] = {0, 0, 0}, y[3] = {0, 0, 0};
+    void add(int button, int at_x, int at_y) {
+        ++count[button];
+        x[button] = at_x;
+        y[button] = at_y;
+    }
+};
+
+// What the mouse driver keeps: the presses and releases of each button, the
+// buttons held, the last positions (virtual pixels, 8 per cell).
 struct MouseState {
     int buttons = 0;  // 0: no mouse; every mouse operation then does nothing
     bool pointer_shown = false;
     int x = 0, y = 0;
     int held = 0;  // bit 0 left, bit 1 right, bit 2 middle
-    int presses[3] = {0, 0, 0};
-    int releases[3] = {0, 0, 0};
-    int press_x[3] = {0, 0, 0}, press_y[3] = {0, 0, 0};
-    int release_x[3] = {0, 0, 0}, release_y[3] = {0, 0, 0};
+    ButtonEvents presses, releases;
     int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
 };
 
