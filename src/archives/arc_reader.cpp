@@ -24,6 +24,7 @@
 #include "archives/arc_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "archives/find_block.h"
 #include "archives/le_bytes.h"
@@ -41,6 +42,22 @@ constexpr size_t comment_width = 29;
 constexpr uint8_t marker = 0x1A;
 
 size_t header_length(uint8_t method) { return method == 1 ? old_header_size : header_size; }
+
+// The name field's text: its 13 bytes up to the first NUL. Looked at as two
+// overlapping words of eight bytes (bytes 0-7, then 5-12); in a word, the
+// lowest byte flagged as zero always is one.
+std::string_view name_field(const uint8_t* field) {
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    auto first_zero = [](const uint8_t* p) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        uint64_t zero = (w - ones) & ~w & highs;
+        return zero ? static_cast<size_t>(__builtin_ctzll(zero)) / 8 : 8;
+    };
+    size_t n = first_zero(field);
+    if (n == 8) n = 5 + first_zero(field + 5);
+    return {reinterpret_cast<const char*>(field), n};
+}
 
 // The counting pass: the members up to the end-of-archive header or the
 // first header that is not one.
@@ -96,8 +113,7 @@ uint16_t read_member(Platform& p, FindBlock& block) {
     a.next_offset += header_length(h[1]) + packed;
     if (h[0] != marker) return ARC_NO_MARKER;
 
-    std::string_view raw_name(reinterpret_cast<const char*>(h + 2), 13);
-    raw_name = raw_name.substr(0, raw_name.find('\0'));
+    std::string_view raw_name = name_field(h + 2);
     std::string_view comment;
     if (a.comments) {
         auto it = a.comments->find(a.member_number);
@@ -113,14 +129,14 @@ uint16_t read_member(Platform& p, FindBlock& block) {
 
     MemberData& m = block.member;
     m.stored_name.assign(raw_name);
-    m.name = stored_text_to_utf8(raw_name, false);
+    assign_stored_text(m.name, raw_name, false);
     m.attribute = 0;
     m.time = a.time;
     m.date = a.date;
     m.size = a.size;
     m.packed_size = a.packed_size;
     m.encrypted = 0;
-    m.description = stored_text_to_utf8(comment, false);
+    assign_stored_text(m.description, comment, false);
     return ARC_OK;
 }
 

@@ -54,8 +54,8 @@ bool holds(const WindowBytes* held, uint64_t offset, size_t count) {
 }
 }  // namespace
 
-ByteView window_view(Platform& p, const std::string& path, ArchiveWindow& w, uint64_t offset, size_t count,
-                     size_t window_size) {
+ByteView window_view_read(Platform& p, const std::string& path, ArchiveWindow& w, uint64_t offset, size_t count,
+                          size_t window_size) {
     if (holds(w.held.get(), offset, count)) return view_of(*w.held, offset, count);
     // The held window ends at the end of the file and already holds all that
     // is left from offset on: nothing more can be read.

@@ -69,7 +69,17 @@ struct ByteView {
 // The count bytes at offset of the file at path. When the window does not
 // hold them all, reads a new window of max(count, window_size) bytes at
 // offset (no further than the end of the file).
-ByteView window_view(Platform& p, const std::string& path, ArchiveWindow& w, uint64_t offset, size_t count,
-                     size_t window_size = chain_window_size);
+ByteView window_view_read(Platform& p, const std::string& path, ArchiveWindow& w, uint64_t offset, size_t count,
+                          size_t window_size);
+inline ByteView window_view(Platform& p, const std::string& path, ArchiveWindow& w, uint64_t offset, size_t count,
+                            size_t window_size = chain_window_size) {
+    // Nearly every call is for bytes the window holds.
+    if (const WindowBytes* held = w.held.get();
+        held && offset >= held->start && offset - held->start <= held->bytes.size() &&
+        held->bytes.size() - (offset - held->start) >= count) {
+        return {held->bytes.data() + (offset - held->start), count, false, false};
+    }
+    return window_view_read(p, path, w, offset, count, window_size);
+}
 
 }  // namespace drav

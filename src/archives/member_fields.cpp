@@ -26,9 +26,23 @@ std::string_view last_path_part(std::string_view path, std::string_view separato
 }
 
 std::string stored_text_to_utf8(std::string_view raw, bool host_text) {
+    std::string text;
+    assign_stored_text(text, raw, host_text);
+    return text;
+}
+
+void assign_stored_text(std::string& out, std::string_view raw, bool host_text) {
+    if (raw.empty()) {
+        out.clear();
+        return;
+    }
     // Plain ASCII (nearly every name) reads the same in both.
-    if (is_printable_ascii(raw) || (host_text && is_valid_utf8(raw))) return std::string(raw);
-    return cp437_to_utf8(raw);
+    if (is_printable_ascii(raw) || (host_text && is_valid_utf8(raw))) {
+        out.assign(raw);
+        return;
+    }
+    out.clear();
+    append_cp437_as_utf8(out, raw);
 }
 
 std::string host_text_to_utf8(std::string_view raw) {
@@ -44,12 +58,6 @@ std::string host_text_to_utf8(std::string_view raw) {
         }
     }
     return out;
-}
-
-void copy_field(char* field, size_t width, std::string_view text, size_t max_chars) {
-    size_t n = std::min({text.size(), max_chars, width});
-    std::memset(field, 0, width);
-    if (n > 0) std::memcpy(field, text.data(), n);
 }
 
 uint8_t attributes_from_unix_mode(uint32_t mode, std::string_view name) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,16 +20,22 @@ std::string_view last_path_part(std::string_view path, std::string_view separato
 // UTF-8, so for those (host_text) well-formed UTF-8 is taken as it is and
 // anything else is read as CP437.
 std::string stored_text_to_utf8(std::string_view raw, bool host_text);
+// The same, into out (whose room is reused: a reader fills the same member
+// fields for every member).
+void assign_stored_text(std::string& out, std::string_view raw, bool host_text);
 
 // Text stored by an archiver of a host other than DOS, that does not say
 // how it is encoded: the host's bytes, taken as UTF-8 where they are valid
 // UTF-8, else as Latin-1.
 std::string host_text_to_utf8(std::string_view raw);
 
-// The first max_chars characters of UTF-8 text (whole characters).
 // Copies text into a fixed field of width bytes: at most max_chars bytes,
 // the rest of the field filled with NULs.
-void copy_field(char* field, size_t width, std::string_view text, size_t max_chars);
+inline void copy_field(char* field, size_t width, std::string_view text, size_t max_chars) {
+    size_t n = std::min({text.size(), max_chars, width});
+    std::memset(field, 0, width);
+    if (n > 0) std::memcpy(field, text.data(), n);
+}
 
 // DOS attributes for a member stored with a POSIX mode: a directory is 0x10,
 // anything else 0x20 (archive, as DOS archivers set it); a mode without the

@@ -36,9 +36,18 @@ constexpr size_t SCREEN_WIDTH = 80;
 // The text without the blanks at its end, looked at eight bytes at a time
 // (a listing line ends in a field of blanks).
 std::string_view without_trailing_blanks(std::string_view text) {
+    constexpr uint64_t blanks = 0x2020202020202020u;
     size_t end = text.size();
-    static constexpr char eight_blanks[] = "        ";
-    while (end >= 8 && std::memcmp(text.data() + end - 8, eight_blanks, 8) == 0) end -= 8;
+    while (end >= 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + end - 8, 8);
+        if (w != blanks) {
+            // The last bytes of the text are the high bytes of the word.
+            end -= static_cast<size_t>(__builtin_clzll(w ^ blanks)) / 8;
+            return text.substr(0, end);
+        }
+        end -= 8;
+    }
     while (end > 0 && text[end - 1] == ' ') --end;
     return text.substr(0, end);
 }
@@ -189,10 +198,8 @@ int list_path(Lister& lister, const std::string& path, ArchiveKind forced, Outpu
 
     p.current_directory(0, panel.panel_directory);
     out.line(plain_text(location_line(panel)), SCREEN_WIDTH);
-    std::vector<char> row(1, ' ');  // the mark column, then the line
+    std::vector<char> row(1 + listing_line_room(panel.country), ' ');  // the mark column, then the line
     for (const DirEntry& entry : panel.entries) {
-        size_t room = 1 + listing_line_room(entry, panel.country);
-        if (row.size() < room) row.resize(room);
         char* end = write_listing_line(row.data() + 1, entry, panel.lower_case_names, panel.country);
         out.line(std::string_view(row.data(), static_cast<size_t>(end - row.data())), SCREEN_WIDTH - 1);
     }

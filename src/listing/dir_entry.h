@@ -37,10 +37,17 @@ public:
     }
 
     // Room for size bytes, valid until clear() or the arena's end.
-    char* allocate(size_t size);
+    char* allocate(size_t size) {
+        if (size > room_) return allocate_block(size);
+        char* at = next_;
+        next_ += size;
+        room_ -= size;
+        return at;
+    }
     void clear();
 
 private:
+    char* allocate_block(size_t size);
     static constexpr size_t block_size = 64 * 1024;
     std::vector<std::shared_ptr<char[]>> blocks_;
     char* next_ = nullptr;
@@ -61,6 +68,8 @@ struct DirEntry {
     uint8_t encrypted = 0;           // bit 0: encrypted member
     bool executable : 1 = false;     // directory panel: a regular file the user may run
     bool blank_line : 1 = false;     // the panel shows the entry's row blank (done by a command)
+
+    static constexpr size_t MAX_DESCRIPTION_BYTES = 255;
 
     // The whole name as delivered (UTF-8 host bytes).
     std::string_view name() const { return {text_, name_size_}; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -9,17 +10,21 @@ namespace drav {
 
 namespace {
 
-// Two columns of a number below 100, written at to: "%2u" (a blank for the
-// tens of a one-digit number) or "%02u".
-char* put_2u(char* to, unsigned v) {
-    *to++ = v >= 10 ? static_cast<char>('0' + v / 10) : ' ';
-    *to++ = static_cast<char>('0' + v % 10);
-    return to;
-}
+// Every number below 100 in two digits.
+constexpr char digit_pairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// Two columns of a number below 100, written at to: "%02u", or "%2u" (a
+// blank for the tens of a one-digit number).
 char* put_02u(char* to, unsigned v) {
-    *to++ = static_cast<char>('0' + v / 10);
-    *to++ = static_cast<char>('0' + v % 10);
-    return to;
+    std::memcpy(to, digit_pairs + 2 * v, 2);
+    return to + 2;
+}
+char* put_2u(char* to, unsigned v) {
+    put_02u(to, v);
+    if (v < 10) *to = ' ';
+    return to + 2;
 }
 char* put(char* to, const std::string& text) {
     if (text.size() == 1) {  // the usual separator: no call for one byte
@@ -76,12 +81,18 @@ char* write_date_time(char* to, const CountryInfo& c, uint16_t time, uint16_t da
 }
 
 std::string format_attributes(uint8_t a) {
-    std::string t(4, static_cast<char>(0xF9));
-    if (a & ATTR_READ_ONLY) t[0] = 'r';
-    if (a & ATTR_HIDDEN) t[1] = 'h';
-    if (a & ATTR_SYSTEM) t[2] = 's';
-    if (a & ATTR_ARCHIVE) t[3] = 'a';
+    std::string t(4, ' ');
+    write_attributes(t.data(), a);
     return t;
+}
+
+char* write_attributes(char* to, uint8_t a) {
+    constexpr char dot = static_cast<char>(0xF9);
+    to[0] = (a & ATTR_READ_ONLY) ? 'r' : dot;
+    to[1] = (a & ATTR_HIDDEN) ? 'h' : dot;
+    to[2] = (a & ATTR_SYSTEM) ? 's' : dot;
+    to[3] = (a & ATTR_ARCHIVE) ? 'a' : dot;
+    return to + 4;
 }
 
 int64_t free_bytes(Platform& p, int drive) {

@@ -20,6 +20,8 @@ char* write_date_time(char* to, const CountryInfo& country, uint16_t time, uint1
 
 // Four characters: r, h, s, a or the small centred dot (code page 437 0xF9).
 std::string format_attributes(uint8_t attributes);
+// The same, written at to (4 bytes); returns the end.
+char* write_attributes(char* to, uint8_t attributes);
 
 // Free bytes of a drive (0 = current, 1 = A, ...), -1 for an invalid drive.
 int64_t free_bytes(Platform& p, int drive);

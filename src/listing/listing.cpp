@@ -1,6 +1,7 @@
 #include "listing/listing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "archives/archive_format.h"
@@ -174,6 +175,15 @@ struct TypeClassifier {
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     mutable std::unordered_map<std::string, uint16_t, ExtensionHash, std::equal_to<>> known;
+    // In front of it, the results for extensions of up to eight bytes in a
+    // small table indexed by the extension's bytes (a slot holds the latest
+    // extension that fell into it).
+    struct Slot {
+        uint64_t bytes = 0;
+        uint8_t length = 0xFF;  // no extension is this long: the slot is empty
+        uint16_t attribute = 0;
+    };
+    mutable Slot recent[256];
 
     TypeClassifier(const ConfigBlock& config, const std::string& extension_patterns)
         : config(config),
@@ -189,7 +199,18 @@ struct TypeClassifier {
         const std::string_view name = entry.name();
         if (!by_extension) return by_patterns(name);
         size_t dot = name.rfind('.');
+        // "/" stands for no extension: no name holds it.
         std::string_view key = dot == std::string_view::npos ? std::string_view("/") : name.substr(dot + 1);
+        if (key.size() > 8) return by_known(name, key);
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, key.data(), key.size());
+        Slot& slot = recent[(bytes * 0x9E3779B97F4A7C15u) >> 56];
+        if (slot.length != key.size() || slot.bytes != bytes)
+            slot = {bytes, static_cast<uint8_t>(key.size()), by_known(name, key)};
+        return slot.attribute;
+    }
+
+    uint16_t by_known(std::string_view name, std::string_view key) const {
         auto it = known.find(key);
         if (it != known.end()) return it->second;
         uint16_t a = by_patterns(name);

@@ -60,7 +60,7 @@ char* put_name_column(char* to, const DirEntry& entry, bool lower_case) {
     } else {
         to = put_shortened(to, name);
     }
-    if (lower_case && !(entry.attributes & ATTR_DIRECTORY)) std::transform(start, to, start, [](char c) { return ascii_lower(c); });
+    if (lower_case && !is_directory(entry)) ascii_lower_in_place(start, static_cast<size_t>(to - start));
     return to;
 }
 
@@ -84,6 +84,10 @@ size_t listing_line_room(const DirEntry& e, const CountryInfo& country) {
     return FIXED_COLUMNS + std::max(date_time_room(country), DATE_TIME_WIDTH) + e.description().size();
 }
 
+size_t listing_line_room(const CountryInfo& country) {
+    return listing_line_room(DirEntry{}, country) + DirEntry::MAX_DESCRIPTION_BYTES;
+}
+
 char* write_listing_line(char* to, const DirEntry& e, bool lower_case, const CountryInfo& country) {
     // directory:  "%-13s   <dir>   %10s  %s %-30s"
     // other:      "%-13s  %8lu %10s  %s%s %-30s"
@@ -104,7 +108,7 @@ char* write_listing_line(char* to, const DirEntry& e, bool lower_case, const Cou
     char* const when_end = write_date_time(to, country, e.time, e.date);
     if (when_end > when + DATE_TIME_WIDTH) std::fill(when + DATE_TIME_WIDTH, when_end, ' ');  // cut to the field
     to = when + DATE_TIME_WIDTH + 2;
-    to = put(to, format_attributes(static_cast<uint8_t>(e.attributes)));
+    to = write_attributes(to, static_cast<uint8_t>(e.attributes));
     if (!(e.attributes & ATTR_DIRECTORY) && (e.encrypted & 1)) *to++ = '*';
     ++to;
     char* const description_at = to;

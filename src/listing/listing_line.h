@@ -26,6 +26,8 @@ ListingLine format_listing_line(const DirEntry& entry, bool lower_case, const Co
 // returns the end. No text of its own is made for an entry of plain ASCII
 // texts.
 size_t listing_line_room(const DirEntry& entry, const CountryInfo& country);
+// Room for the line of any entry.
+size_t listing_line_room(const CountryInfo& country);
 char* write_listing_line(char* to, const DirEntry& entry, bool lower_case, const CountryInfo& country);
 
 // The line of the panel's entry at index, as the listing was loaded (its

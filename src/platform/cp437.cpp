@@ -65,14 +65,23 @@ const Utf8Table& utf8_table() {
 
 namespace {
 
-// Eight bytes of printable ASCII (0x20-0x7E), the same in both codes.
-bool printable_ascii8(uint64_t w) {
-    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-    if (w & highs) return false;
-    bool below_blank = ((w - 0x20 * ones) & ~w & highs) != 0;
+constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+
+// The bytes of w that are not printable ASCII (0x20-0x7E, the same in both
+// codes) have their high bit set in the result. The lowest byte flagged is
+// always one of them (a byte above it may be flagged wrongly), so the
+// result is 0 exactly when all eight are printable.
+uint64_t unprintable_bytes(uint64_t w) {
+    uint64_t below_blank = (w - 0x20 * ones) & ~w & highs;
     uint64_t x = w ^ (0x7F * ones);
-    bool delete_code = ((x - ones) & ~x & highs) != 0;
-    return !below_blank && !delete_code;
+    uint64_t delete_code = (x - ones) & ~x & highs;
+    return (w & highs) | below_blank | delete_code;
+}
+
+uint64_t load8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
 }
 
 }  // namespace
@@ -88,22 +97,33 @@ char* write_cp437_as_utf8(char* to, std::string_view cp437) {
     const Utf8Table& t = utf8_table();
     const char* from = cp437.data();
     const char* end = from + cp437.size();
-    while (from < end) {
-        // Printable ASCII is the same in both: copy it eight bytes at a time.
-        uint64_t w;
-        if (end - from >= 8 && (std::memcpy(&w, from, 8), printable_ascii8(w))) {
-            std::memcpy(to, from, 8);
+    auto convert = [&t](char*& to, unsigned char c) {
+        std::memcpy(to, t.bytes[c], 4);  // the spare byte of the room covers a short form
+        to += t.length[c];
+    };
+    // Printable ASCII is the same in both: eight bytes at a time, copied
+    // whole and kept up to the first byte that needs the table. With eight
+    // bytes still to read the room left is at least 25 bytes.
+    while (end - from >= 8) {
+        uint64_t w = load8(from);
+        std::memcpy(to, &w, 8);
+        uint64_t bad = unprintable_bytes(w);
+        if (bad == 0) {
             to += 8;
             from += 8;
             continue;
         }
+        size_t plain = static_cast<size_t>(__builtin_ctzll(bad)) / 8;
+        to += plain;
+        from += plain;
+        convert(to, static_cast<unsigned char>(*from++));
+    }
+    while (from < end) {
         unsigned char c = static_cast<unsigned char>(*from++);
-        if (c >= 0x20 && c < 0x7F) {
+        if (c >= 0x20 && c < 0x7F)
             *to++ = static_cast<char>(c);
-        } else {
-            std::memcpy(to, t.bytes[c], 4);  // the spare byte of the room covers a short form
-            to += t.length[c];
-        }
+        else
+            convert(to, c);
     }
     return to;
 }
@@ -202,13 +222,16 @@ bool decode_utf8(std::string_view text, size_t& pos, char32_t& c) {
 }
 
 bool is_printable_ascii(std::string_view text) {
-    size_t i = 0;
-    for (uint64_t w; i + 8 <= text.size(); i += 8) {
-        std::memcpy(&w, text.data() + i, 8);
-        if (!printable_ascii8(w)) return false;
+    const char* p = text.data();
+    const size_t n = text.size();
+    if (n >= 8) {
+        // Whole words, the last one overlapping the one before it.
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (unprintable_bytes(load8(p + i))) return false;
+        return unprintable_bytes(load8(p + n - 8)) == 0;
     }
-    for (; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) < 0x20 || static_cast<unsigned char>(text[i]) >= 0x7F) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) < 0x20 || static_cast<unsigned char>(p[i]) >= 0x7F) return false;
     return true;
 }
 

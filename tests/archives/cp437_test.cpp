@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -14,29 +16,51 @@ TEST(Cp437, ConvertsToUtf8) {
     EXPECT_EQ(cp437_to_utf8("\x01\x7F"), "\xE2\x98\xBA\xE2\x8C\x82");         // ☺⌂
 }
 
-// Runs of printable ASCII are copied eight bytes at a time: a code that
-// needs the table (controls, DEL, the upper half) must be caught at every
-// place in a block, and the codes at the edges of the run must not be.
-TEST(Cp437, CodesAtEveryPlaceOfALongRunConvert) {
-    const struct {
-        unsigned char code;
-        const char* utf8;  // NUL's is the string's own end
-    } codes[] = {{0x00, ""}, {0x1F, "\xE2\x96\xBC"}, {0x20, " "}, {0x7E, "~"},
-                 {0x7F, "\xE2\x8C\x82"},                   {0x80, "\xC3\x87"},      {0xF9, "\xE2\x88\x99"},
-                 {0xFF, "\xC2\xA0"}};
-    for (const auto& c : codes) {
-        for (size_t at = 0; at < 17; ++at) {
-            std::string cp437(17, 'A');
-            cp437[at] = static_cast<char>(c.code);
-            std::string want = std::string(at, 'A') + std::string(c.utf8, c.code == 0 ? 1 : std::strlen(c.utf8)) +
-                               std::string(16 - at, 'A');
-            EXPECT_EQ(cp437_to_utf8(cp437), want) << int(c.code) << " at " << at;
-            EXPECT_EQ(is_printable_ascii(cp437), c.code >= 0x20 && c.code < 0x7F) << int(c.code) << " at " << at;
-            std::string appended = "x";
-            append_cp437_as_utf8(appended, cp437);
-            EXPECT_EQ(appended, "x" + want);
+// Each byte through the table, one at a time: what the word-at-a-time
+// conversion must give.
+std::string reference_utf8(std::string_view cp437) {
+    std::string out;
+    for (unsigned char c : cp437) append_utf8(out, cp437_unicode[c]);
+    return out;
+}
+
+// Runs of printable ASCII are looked at eight bytes at a time, the last
+// word of a text overlapping the one before: a code that needs the table
+// (controls, DEL, the upper half) must be caught at every place of every
+// length, also after another one in the same word, and the codes at the
+// edges of printable ASCII must not be.
+TEST(Cp437, CodesAtEveryPlaceOfEveryLengthConvert) {
+    const unsigned char codes[] = {0x00, 0x01, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xA0, 0xF9, 0xFF};
+    for (size_t length = 1; length <= 24; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (unsigned char code : codes) {
+                for (size_t second : {length, at + 1, at + 3, length - 1}) {  // length: none
+                    std::string cp437(length, 'A');
+                    cp437[at] = static_cast<char>(code);
+                    if (second > at && second < length) cp437[second] = static_cast<char>(0xF9);
+                    const std::string want = reference_utf8(cp437);
+                    const auto where = [&] {
+                        return "code " + std::to_string(code) + " at " + std::to_string(at) + " of " +
+                               std::to_string(length) + ", second at " + std::to_string(second);
+                    };
+                    EXPECT_EQ(cp437_to_utf8(cp437), want) << where();
+                    bool printable = true;
+                    for (unsigned char c : cp437) printable = printable && c >= 0x20 && c < 0x7F;
+                    EXPECT_EQ(is_printable_ascii(cp437), printable) << where();
+                    // Written into exactly the room promised: a write past it
+                    // is caught by the address checks of the test build.
+                    std::vector<char> room(3 * length + 1);
+                    char* end = write_cp437_as_utf8(room.data(), cp437);
+                    EXPECT_EQ(std::string(room.data(), end), want) << where();
+                }
+            }
         }
     }
+    EXPECT_TRUE(is_printable_ascii(""));
+    EXPECT_EQ(cp437_to_utf8(""), "");
+    std::string appended = "x";
+    append_cp437_as_utf8(appended, "\x10LONGNAME\xF9");
+    EXPECT_EQ(appended, "x" + reference_utf8("\x10LONGNAME\xF9"));
 }
 
 TEST(Cp437, EveryCodeRoundTripsThroughUtf8) {

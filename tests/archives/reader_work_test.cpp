@@ -59,21 +59,23 @@ struct PakRecord {
     uint8_t type;
     std::string text;
 };
+// One stored member of one data byte, its name field as given (13 bytes,
+// padded with NULs).
+void put_arc_member(Bytes& b, std::string name_field) {
+    b += '\x1A';
+    b += '\x02';
+    name_field.resize(13, '\0');
+    b += name_field;
+    put32(b, 1);
+    put16(b, stamp_date);
+    put16(b, stamp_time);
+    put16(b, 0);
+    put32(b, 1);
+    b += 'x';
+}
 Bytes arc_archive(int count, const std::vector<PakRecord>& records = {}) {
     Bytes b;
-    for (int i = 0; i < count; ++i) {
-        b += '\x1A';
-        b += '\x02';
-        std::string name = member_name(i);
-        name.resize(13, '\0');
-        b += name;
-        put32(b, 1);
-        put16(b, stamp_date);
-        put16(b, stamp_time);
-        put16(b, 0);
-        put32(b, 1);
-        b += 'x';
-    }
+    for (int i = 0; i < count; ++i) put_arc_member(b, member_name(i));
     b += "\x1A";
     b += '\0';
     for (const auto& r : records) {
@@ -249,6 +251,28 @@ TEST(ReaderWork, ThousandsOfMembersCostAFewReads) {
         EXPECT_EQ(w.members[count - 1].date, stamp_date);
         EXPECT_EQ(w.status, reader_pair(c.kind).contract.end_status);
         EXPECT_LE(w.calls, call_budget(c.bytes.size())) << c.bytes.size() << " bytes";
+    }
+}
+
+// The 13-byte name field of an ARC header ends at its first NUL, whatever
+// follows it, or holds 13 characters without one.
+TEST(ReaderWork, ArcNameFieldsEndAtTheirFirstNul) {
+    const std::string letters = "ABCDEFGHIJKLM";
+    Bytes b;
+    for (size_t length = 0; length <= 13; ++length) {
+        std::string field = letters.substr(0, length);
+        if (length < 13) field += '\0';
+        field.resize(13, 'Z');  // what an archiver left after the NUL
+        put_arc_member(b, field);
+    }
+    b += "\x1A";
+    b += '\0';
+    TempArchive file(b);
+    Walk w = walk(KIND_ARC, file.path());
+    ASSERT_EQ(w.members.size(), 14u);
+    for (size_t length = 0; length <= 13; ++length) {
+        EXPECT_EQ(w.members[length].name, letters.substr(0, length));
+        EXPECT_EQ(w.members[length].stored_name, letters.substr(0, length));
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "archives/wildcard.h"
 #include "listing/listing.h"
 #include "listing/listing_line.h"
@@ -163,6 +165,16 @@ TEST_F(Listing, ColoursAgreeWithThePatternListsForEveryKindOfList) {
     const char* names[] = {"a.b.zip", "X.Z01", "X.Z1", "README", "setup.exe", "DATA1.TXT", "DATA1.ZIP.OLD",
                            "other.txt", "x.arj", "y.lzh"};
     for (const char* n : names) td.write_file(std::string("c/") + n);
+    // Many extensions, most of them sharing their slot of the remembered
+    // answers with others: short and long, same letters in another case or
+    // length, eight bytes exactly and longer.
+    const char* shapes[] = {"Z%02d", "z%02d", "E%d", "ZIP%d", "X%dYZ", "%dABCDEFG", "LONGEXT%d9"};
+    for (int i = 0; i < 420; ++i) {
+        char ext[32];
+        std::snprintf(ext, sizeof ext, shapes[i % 7], i / 7);
+        td.write_file("c/m" + std::to_string(i) + "." + ext);
+    }
+    for (const char* n : {"a.ZIP", "b.zip", "c.ZI", "d.EXE", "e.EX", "f.EXEE", "g."}) td.write_file(std::string("c/") + n);
     for (const char* extra_aliases : {"*.ARJ", "*.ARJ DATA*.TXT"}) {
         set_field(app.config.archivers[KIND_ARJ - 1].slots[SLOT_ALIASES], extra_aliases);
         ASSERT_EQ(load_listing(app), ListingOutcome::Loaded);
