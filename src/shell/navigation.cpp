@@ -14,6 +14,7 @@
 #include "shell/panel.h"
 #include "shell/panel_listing.h"
 #include "tui/boxes.h"
+#include "tui/menu.h"
 #include "tui/screen_window.h"
 #include "tui/text_state.h"
 #include "tui/tui.h"
@@ -276,20 +277,9 @@ void reset_saved_position(AppState& app) {
 MenuResult function_unavailable(AppState& app) {
     if (!app.tui) return MenuResult::StayOpen;
     Tui& t = *app.tui;
-    ScreenWindow w;
     TextState saved = save_text_state(t);
     full_screen_window(t);
-    int left = 27, top = 11;
-    if (open_window(t, left, top, left + 25, top + 2, w) == 0) {
-        set_attribute(t, colour(t, COLOUR_WINDOW_BORDER));
-        draw_frame(t, double_frame);
-        set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
-        clear_window(t);
-        put_text(t, " function unavailable");
-        wait_key_or_click(t);
-        unframe_window(t);
-        close_window(t, w);
-    }
+    show_function_unavailable(t, 27, 11, colour(t, COLOUR_WINDOW_BORDER), colour(t, COLOUR_WINDOW_NORMAL));
     restore_text_state(t, saved);
     return MenuResult::StayOpen;
 }

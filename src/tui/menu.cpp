@@ -112,17 +112,22 @@ MenuResult invoke_item(Tui& t, Menu& m, int index) {
         return r;
     }
     mouse_hide(t);
+    return show_function_unavailable(t, m.column, m.row, m.border, m.normal) ? MenuResult::StayOpen
+                                                                               : MenuResult::NoWindow;
+}
+
+bool show_function_unavailable(Tui& t, int left, int top, uint8_t border, uint8_t inside) {
     ScreenWindow w;
-    if (open_window(t, m.column, m.row, m.column + 25, m.row + 2, w) != 0) return MenuResult::NoWindow;
-    set_attribute(t, m.border);
+    if (open_window(t, left, top, left + 25, top + 2, w) != 0) return false;
+    set_attribute(t, border);
     draw_frame(t, double_frame);
-    set_attribute(t, m.normal);
+    set_attribute(t, inside);
     clear_window(t);
     put_text(t, " function unavailable");
     wait_key_or_click(t);
     unframe_window(t);
     close_window(t, w);
-    return MenuResult::StayOpen;
+    return true;
 }
 
 MenuResult run_menu(Tui& t, Menu& m, KeyCode key, const DrawItemFn& draw, const MenuFallback& fallback) {

@@ -65,6 +65,10 @@ void draw_menu_bar(Tui& t, Menu& m, bool active);
 // Runs item index: its action's answer; an item without an action shows
 // " function unavailable" and answers StayOpen (NoWindow when it cannot).
 MenuResult invoke_item(Tui& t, Menu& m, int index);
+// The " function unavailable" box with its top left corner at left, top, in
+// the border and inside attributes, until a key or a click; false when its
+// window could not be opened.
+bool show_function_unavailable(Tui& t, int left, int top, uint8_t border, uint8_t inside);
 // Mouse positions in virtual pixels.
 bool menu_bar_click(Tui& t, Menu& m, int x, int y);
 bool menu_bar_help_click(Tui& t, Menu& m, int x, int y);
