@@ -136,9 +136,12 @@ const ArchiveFormat formats[] = {
         .config_record = 3,
         // arj asks for a garbled archive's password itself with -g?; its member
         // comments are only typed at a console it opens itself, so none here.
-        .default_templates = {"arj e -y %a -- %", "arj a -y %a -- %", "*arj p -y %a -- % | less",
-                              "*arj p -y %a -- % | lp", "arj d -y %a -- %", "", "arj e -y %a !%", "arj a -y %a !%",
-                              "arj d -y %a !%", "arj e -y -g? %a -- %", "*.ARJ"},
+        // Without -p arj takes a bare name for that name in every directory
+        // of the archive: deleting S.TXT would delete SUB/S.TXT too. (Extracting
+        // keeps the plain match, which "*" needs to reach every directory.)
+        .default_templates = {"arj e -y %a -- %", "arj a -y %a -- %", "*arj p -y -p %a -- % | less",
+                              "*arj p -y -p %a -- % | lp", "arj d -y -p %a -- %", "", "arj e -y %a !%",
+                              "arj a -y %a !%", "arj d -y -p %a !%", "arj e -y -g? %a -- %", "*.ARJ"},
         .options_title = ".arj file options",
         .options_item = {" .ar~j file options", 'J', "arj opt"},
         .force_key = ctrl('J'),

@@ -89,7 +89,9 @@ MenuResult delete_command(AppState& app) {
         return MenuResult::Done;
     }
     if (!ask_verify(app, format_message("Delete %s", name.c_str()))) return MenuResult::StayOpen;
-    delete_entry(app, name);
+    // A member is named to its archiver as stored, directory included: its
+    // bare name could be another member at the top of the archive.
+    delete_entry(app, entry_command_name(panel, *e));
     app.flags.reload_pending = true;
     return MenuResult::Done;
 }

@@ -16,6 +16,7 @@
 #include "external/run_on_marked.h"
 #include "external/run_program.h"
 #include "external/template_expansion.h"
+#include "fileops/file_commands.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
 #include "shell/panel_listing.h"
@@ -235,6 +236,44 @@ TEST_P(ArchiverTest, DeleteOneAndMarked) {
     EXPECT_EQ(left.count("a.txt"), 0u);
     EXPECT_EQ(left.count("readme"), 0u);
     EXPECT_FALSE(left.empty());
+}
+
+// Del on one of two members of the same name, one at the top of the
+// archive and one in a directory, deletes that member and keeps the other:
+// the archiver is given the name as stored and matches it whole. (ARC
+// keeps no directories.)
+TEST_P(ArchiverTest, DelOnOneOfTwoMembersOfTheSameNameKeepsTheOther) {
+    const Archiver& a = GetParam();
+    if (a.kind == KIND_ARC) return;
+    drives.write_file("c/src/s.txt", "top file\n");
+    const char* add_both = a.kind == KIND_ZIP   ? "zip -q \"$A\" s.txt sub/s.txt"
+                           : a.kind == KIND_LZH ? "jlha a \"$A\" s.txt sub/s.txt >/dev/null"
+                                                : "arj a -y \"$A\" s.txt sub/s.txt >/dev/null";
+    auto stored = [&] {
+        open_archive();
+        std::set<std::string> out;
+        for (const DirEntry& e : state().panel.entries)
+            if (!(e.attributes & ATTR_DIRECTORY)) out.insert(entry_command_name(state().panel, e));
+        return out;
+    };
+    for (const std::string& doomed : {"sub/s.txt", "s.txt"}) {
+        SCOPED_TRACE(doomed);
+        make(add_both, std::string("c/") + a.file);
+        ASSERT_EQ(stored().count("sub/s.txt"), 1u);
+        ASSERT_EQ(stored().count("s.txt"), 1u);
+        PanelState& p = state().panel;
+        int i = 0;
+        while (i < p.entry_count() && entry_command_name(p, p.entries[i]) != doomed) ++i;
+        ASSERT_LT(i, p.entry_count());
+        p.panel_list.selected = i;
+        state().verify_mode = false;
+        delete_command(state());
+
+        std::set<std::string> left = stored();
+        EXPECT_EQ(left.count(doomed), 0u);
+        EXPECT_EQ(left.count(doomed == "s.txt" ? "sub/s.txt" : "s.txt"), 1u);
+        EXPECT_EQ(left.count("a.txt"), 1u);
+    }
 }
 
 TEST_P(ArchiverTest, ViewAndPrintAMember) {
