@@ -202,17 +202,8 @@ KeyCode wait_for_event(AppState& app) {
             if (outcome == ClickOutcome::event) return key;
             if (outcome == ClickOutcome::wait_on) continue;
         }
-        TextState saved = save_text_state(t);
-        set_panel_window(t);
-        int repeat = scroll_arrow_repeat(t);
-        restore_text_state(t, saved);
-        if (repeat == 1) return KEY_DOWN;
-        if (repeat == -1) return KEY_UP;
-        if (mouse_presses(t, 1, x, y)) {
-            if (menu_bar_help_click(t, app.menus.menu_bar, x, y)) return 0;
-            return KEY_ALT_H;
-        }
-        if (mouse_presses(t, 2, x, y)) return KEY_SPACE;
+        KeyCode key = 0;
+        if (list_screen_mouse_key(t, app.menus.menu_bar, [&] { set_panel_window(t); }, key)) return key;
         wait_for_input(t);
     }
 }

@@ -351,17 +351,8 @@ KeyCode wait_for_tree_event(AppState& app, bool& resized) {
             int key = left_press(app, x, y);
             if (key >= 0) return static_cast<KeyCode>(key);
         }
-        TextState saved = save_text_state(t);
-        set_tree_list_window(app);
-        int repeat = scroll_arrow_repeat(t);
-        restore_text_state(t, saved);
-        if (repeat == 1) return KEY_DOWN;
-        if (repeat == -1) return KEY_UP;
-        if (mouse_presses(t, 1, x, y)) {
-            if (menu_bar_help_click(t, app.tree.menu, x, y)) return 0;
-            return KEY_ALT_H;
-        }
-        if (mouse_presses(t, 2, x, y)) return KEY_SPACE;
+        KeyCode key = 0;
+        if (list_screen_mouse_key(t, app.tree.menu, [&] { set_tree_list_window(app); }, key)) return key;
         wait_for_input(t);
     }
 }

@@ -6,6 +6,7 @@
 #include "tui/help_viewer.h"
 #include "tui/keyboard_mouse.h"
 #include "tui/screen_window.h"
+#include "tui/scroll_bar.h"
 
 namespace drav {
 
@@ -273,6 +274,24 @@ bool menu_bar_help_click(Tui& t, Menu& m, int x, int y) {
     if (i < 0) return false;
     m.current = i;
     show_help(t, m.items[i].help_key);
+    return true;
+}
+
+bool list_screen_mouse_key(Tui& t, Menu& bar, const std::function<void()>& set_list_window, KeyCode& key) {
+    TextState saved = save_text_state(t);
+    set_list_window();
+    int repeat = scroll_arrow_repeat(t);
+    restore_text_state(t, saved);
+    int x = 0, y = 0;
+    if (repeat != 0) {
+        key = repeat == 1 ? KEY_DOWN : KEY_UP;
+    } else if (mouse_presses(t, 1, x, y)) {
+        key = menu_bar_help_click(t, bar, x, y) ? 0 : KEY_ALT_H;
+    } else if (mouse_presses(t, 2, x, y)) {
+        key = KEY_SPACE;
+    } else {
+        return false;
+    }
     return true;
 }
 

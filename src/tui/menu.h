@@ -72,6 +72,13 @@ bool show_function_unavailable(Tui& t, int left, int top, uint8_t border, uint8_
 // Mouse positions in virtual pixels.
 bool menu_bar_click(Tui& t, Menu& m, int x, int y);
 bool menu_bar_help_click(Tui& t, Menu& m, int x, int y);
+// The key the mouse gives on a screen of one scrolling list under a menu bar,
+// once the left button's clicks are dealt with: the left button held on the
+// list's scroll arrows repeats Down or Up, the right button is Alt+H (on an
+// item of the bar, that item's help is shown: key 0), the middle button is
+// Space. false when there is none of these. set_list_window makes the list's
+// window the current one for the arrows; the text state is kept.
+bool list_screen_mouse_key(Tui& t, Menu& bar, const std::function<void()>& set_list_window, KeyCode& key);
 // The bar item under the pixel position, or -1.
 int menu_bar_item_at(const Menu& m, int x, int y);
 
