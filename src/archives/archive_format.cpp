@@ -38,7 +38,7 @@ const ArchiveFormat formats[] = {
         // unzip and zip take member names as patterns; unzip asks for a password itself.
         .default_templates = {"unzip -o %a %", "zip -r %a -- %", "*unzip -p %a % | less", "*unzip -p %a % | lp",
                               "zip -d %a -- %", "zip -c %a -- %", "xargs -d \\n -a % unzip -o %a",
-                              "*zip -r %a -@ < %", "*zip -d %a -@ < %", "unzip -o %a %", "*.ZIP *.Z##"},
+                              "*zip -r %a -@ < %", "*zip -d %a -@ < %", "unzip -o -d %d %a %", "*.ZIP *.Z##"},
         .options_title = ".zip file options",
         .options_item = {" .~zip file options", 'Z', "zip opt"},
         .force_key = ctrl('Z'),
@@ -141,7 +141,7 @@ const ArchiveFormat formats[] = {
         // keeps the plain match, which "*" needs to reach every directory.)
         .default_templates = {"arj e -y %a -- %", "arj a -y %a -- %", "*arj p -y -p %a -- % | less",
                               "*arj p -y -p %a -- % | lp", "arj d -y -p %a -- %", "", "arj e -y %a !%",
-                              "arj a -y %a !%", "arj d -y -p %a !%", "arj e -y -g? %a -- %", "*.ARJ"},
+                              "arj a -y %a !%", "arj d -y -p %a !%", "arj e -y -g? -ht%d %a -- %", "*.ARJ"},
         .options_title = ".arj file options",
         .options_item = {" .ar~j file options", 'J', "arj opt"},
         .force_key = ctrl('J'),

@@ -178,28 +178,35 @@ int write_list_file(AppState& app, const std::vector<std::string>& names, std::s
 
 // ---- per-entry operations -----------------------------------------------------------
 
-int copy_entry(AppState& app, const std::string& name) {
-    if (app.panel.archive_kind == KIND_DIRECTORY) return copy_to_target(app, name);
+namespace {
+
+// Runs a member's extract template in the copy target, so the member lands
+// where the user said whatever the template names.
+void extract_into_copy_target(AppState& app, ArchiverSlot slot, const std::string& name) {
     prepare_copy_target(app);
     SavedPlace place;
     if (!enter_target_directory(app, app.copy_target, place)) {
         report_error(app, "invalid directory");
         restore_place(app, place);
-        return 0;
+        return;
     }
     if (!known_kind(app.panel.archive_kind)) report_error(app, "Unknown archive type");
-    else run_member_template(app, SLOT_UNARCHIVE_FILE, name);
+    else run_member_template(app, slot, name);
     restore_place(app, place);
+}
+
+}  // namespace
+
+int copy_entry(AppState& app, const std::string& name) {
+    if (app.panel.archive_kind == KIND_DIRECTORY) return copy_to_target(app, name);
+    extract_into_copy_target(app, SLOT_UNARCHIVE_FILE, name);
     return 0;
 }
 
+// An encrypted member goes to the copy target too, not into the archive's
+// own directory, where it would replace a file of the same name unasked.
 int extract_encrypted(AppState& app, const std::string& name) {
-    prepare_copy_target(app);
-    if (!known_kind(app.panel.archive_kind)) {
-        report_error(app, "Unknown archive type");
-        return 0;
-    }
-    run_member_template(app, SLOT_UNARCHIVE_PASSWORD, name);
+    extract_into_copy_target(app, SLOT_UNARCHIVE_PASSWORD, name);
     return 0;
 }
 

@@ -48,8 +48,8 @@ int write_list_file(AppState& app, const std::vector<std::string>& names, std::s
 // Archive panel: extracts the member into the copy target. Directory panel:
 // copies the file to the copy target.
 int copy_entry(AppState& app, const std::string& name);
-// Archive panel: extracts an encrypted member with unarchive_password, in
-// the panel's directory (the template names the target with "%d").
+// Archive panel: extracts an encrypted member with unarchive_password, run
+// in the copy target as copy_entry is (the template may also name it, "%d").
 int extract_encrypted(AppState& app, const std::string& name);
 // Archive panel: deletes the member (returns 1). Directory panel: deletes
 // the file.

@@ -322,6 +322,11 @@ TEST_P(ArchiverTest, ExtractAnEncryptedMember) {
     open_archive("C:\\ENC" + ext);
     // unzip reads the password from the terminal: the command runs on a
     // pseudo-terminal that `script` gives it, with the password typed there.
+    // It runs in the panel's directory, which holds a file of the member's
+    // name; the member goes to the copy target.
+    drives.write_file("c/a.txt", "mine\n");
+    drives.make_dir("d/ENC");
+    state().copy_target = "D:\\ENC\\";
     TemplateValues v;
     v.name = member_argument(a.kind, "a.txt");
     v.name_kind = ValueKind::member;
@@ -333,10 +338,31 @@ TEST_P(ArchiverTest, ExtractAnEncryptedMember) {
     ProcessRequest r = program_request(state(), commands[0].program, commands[0].arguments);
     std::string line = quote_for_shell(r.program);
     for (const std::string& w : r.arguments) line += " " + quote_for_shell(w);
-    drives.make_dir("d/ENC");
-    CommandResult run = run_command("cd '" + drives.host("d/ENC") + "' && (sleep 1; echo secret) | script -qec " +
+    CommandResult run = run_command("cd '" + drives.host("c") + "' && (sleep 1; echo secret) | script -qec " +
                                     quote_for_shell(line) + " /dev/null");
     EXPECT_EQ(out_file("d/ENC", "a.txt"), "alpha\n") << run.out << run.err;
+    EXPECT_EQ(drives.read_file("c/a.txt"), "mine\n");
+}
+
+// The member goes to the copy target whatever the password template names:
+// not into the archive's directory, whose file of the same name stays.
+TEST_P(ArchiverTest, AnEncryptedMemberGoesToTheCopyTarget) {
+    const Archiver& a = GetParam();
+    if (!a.make_encrypted) return;
+    std::string ext = std::string(a.file).substr(1);
+    make(a.make_encrypted, "c/ENC" + ext);
+    drives.write_file("c/a.txt", "mine\n");
+    drives.make_dir("d/ENC");
+    // The password given on the command line, and no "%d": a template of
+    // the user's own that names no target.
+    const char* given = a.kind == KIND_ZIP ? "unzip -o -P secret %a %" : "arj e -y -gsecret %a -- %";
+    set_field(state().config.archivers[a.kind - 1].slots[SLOT_UNARCHIVE_PASSWORD], given);
+    open_archive("C:\\ENC" + ext);
+    state().copy_target = "D:\\ENC";
+    extract_encrypted(state(), command_name(held("a.txt")));
+    EXPECT_EQ(out_file("d/ENC", "a.txt"), "alpha\n");
+    EXPECT_EQ(drives.read_file("c/a.txt"), "mine\n");
+    EXPECT_EQ(current_directory(), "C:\\");
 }
 
 INSTANTIATE_TEST_SUITE_P(Defaults, ArchiverTest, ::testing::ValuesIn(archivers),
