@@ -41,92 +41,6 @@ struct Load {
     }
 };
 
-// The records of a listing being read, before they replace the panel's.
-struct NewListing {
-    std::vector<DirEntry> entries;
-    TextArena text;
-};
-
-// Reads the entries of the current kind into the new listing; on a reader
-// failure falls back to the directory (retry).
-Pass read_entries(Load& load, NewListing& listing) {
-    PanelState& panel = load.panel;
-    Platform& p = load.source.platform;
-    ReaderStatus& readers = load.source.readers;
-    const ArchiveFormat* format = archive_format(panel.archive_kind);
-    if (!format) panel.archive_kind = KIND_DIRECTORY;  // no such kind: the directory
-    ArchiveKind kind = panel.archive_kind;
-    load.feedback.status(format ? format->searching : "Loading Directory");
-    listing.entries.clear();
-    listing.text.clear();
-
-    if (kind != KIND_DIRECTORY) {
-        DosFindRecord found;
-        if (p.find_first(panel.archive_path, 255, found) != DOS_OK)
-            return load.fall_back("error finding " + panel.archive_path);
-        panel.archive_size = found.size;
-        // Room for as many members as the archive could hold (none takes
-        // fewer than 20 bytes), up to a million: the records are then never
-        // moved while they are read, and room not written takes no memory.
-        listing.entries.reserve(static_cast<size_t>(std::min<uint64_t>(found.size / 20, 1u << 20)));
-    }
-    const ReaderPair& pair = reader_pair(kind);
-
-    DescriptionTable table;
-    if (kind == KIND_DIRECTORY) table = load_description_table(p, "");
-    const DescriptionIndex index(table);
-    const bool show_hidden = load.source.config.option(OPT_SHOW_HIDDEN);
-    bool saw_dot = false;
-
-    FindBlock block;
-    int rc = pair.find_first(p, readers, kind == KIND_DIRECTORY ? std::string() : panel.archive_path, "*.*", block,
-                             255);
-    for (; rc == 0; rc = pair.find_next(p, readers, block)) {
-        if (load.key_interrupts()) return Pass::interrupted;
-        const MemberData& m = block.member;
-        if ((m.attribute & ATTR_HIDDEN) && !show_hidden) continue;
-        if (m.attribute & ATTR_VOLUME_LABEL) continue;
-        if (kind == KIND_DIRECTORY && is_dot_entry(m.name)) saw_dot = true;
-
-        DirEntry e;
-        e.attributes = m.attribute;
-        e.size = m.size;
-        e.time = m.time;
-        e.date = m.date;
-        e.executable = kind == KIND_DIRECTORY && block.dos.executable;
-        if (format && format->encrypted_mark) e.encrypted = m.encrypted & 1;
-        std::string_view description;
-        std::string from_dos;
-        if (kind == KIND_DIRECTORY) {
-            if (m.name == "..")
-                description = "parent directory";
-            else if (m.name == ".")
-                description = "current directory";
-            else if (!table.empty())
-                description = cut_utf8_view(dos_text_as_utf8(index.find(m.name), from_dos), DESCRIPTION_SHOWN);
-        } else if (format->member_comments) {
-            description = cut_utf8_view(m.description, DESCRIPTION_SHOWN);
-        }
-        set_entry_texts(e, listing.text, m.name, description, m.stored_name);
-        listing.entries.push_back(e);
-    }
-
-    if (kind == KIND_DIRECTORY && !saw_dot) {
-        DirEntry root;
-        root.attributes = ATTR_DIRECTORY;
-        set_entry_texts(root, listing.text, ".", "root directory");
-        listing.entries.push_back(root);
-    }
-
-    if (format) {
-        uint16_t code = readers.*pair.status;
-        for (const StatusMessage& fault : format->faults)
-            if (fault.code != 0 && fault.code == code)
-                return fault.message ? load.fall_back(fault.message) : load.fall_back("", true);
-    }
-    return Pass::done;
-}
-
 }  // namespace
 
 const char* program_patterns() { return "*.BAT *.EXE *.COM"; }
@@ -226,6 +140,100 @@ struct TypeClassifier {
     }
 };
 
+// The records of a listing being read, before they replace the panel's.
+struct NewListing {
+    std::vector<DirEntry> entries;
+    TextArena text;
+    int files = 0;
+    int directories = 0;
+};
+
+// Reads the entries of the current kind into the new listing, each with its
+// type colour; on a reader failure falls back to the directory (retry).
+Pass read_entries(Load& load, const TypeClassifier& classifier, NewListing& listing) {
+    PanelState& panel = load.panel;
+    Platform& p = load.source.platform;
+    ReaderStatus& readers = load.source.readers;
+    const ArchiveFormat* format = archive_format(panel.archive_kind);
+    if (!format) panel.archive_kind = KIND_DIRECTORY;  // no such kind: the directory
+    ArchiveKind kind = panel.archive_kind;
+    load.feedback.status(format ? format->searching : "Loading Directory");
+    listing.entries.clear();
+    listing.text.clear();
+    listing.files = listing.directories = 0;
+    auto add = [&classifier, &listing](DirEntry& e) {
+        e.display_attribute = classifier.attribute(e);
+        ++(is_directory(e) ? listing.directories : listing.files);
+        listing.entries.push_back(e);
+    };
+
+    if (kind != KIND_DIRECTORY) {
+        DosFindRecord found;
+        if (p.find_first(panel.archive_path, 255, found) != DOS_OK)
+            return load.fall_back("error finding " + panel.archive_path);
+        panel.archive_size = found.size;
+        // Room for as many members as the archive could hold (none takes
+        // fewer than 20 bytes), up to a million: the records are then never
+        // moved while they are read, and room not written takes no memory.
+        listing.entries.reserve(static_cast<size_t>(std::min<uint64_t>(found.size / 20, 1u << 20)));
+    }
+    const ReaderPair& pair = reader_pair(kind);
+
+    DescriptionTable table;
+    if (kind == KIND_DIRECTORY) table = load_description_table(p, "");
+    const DescriptionIndex index(table);
+    const bool show_hidden = load.source.config.option(OPT_SHOW_HIDDEN);
+    bool saw_dot = false;
+
+    FindBlock block;
+    int rc = pair.find_first(p, readers, kind == KIND_DIRECTORY ? std::string() : panel.archive_path, "*.*", block,
+                             255);
+    for (; rc == 0; rc = pair.find_next(p, readers, block)) {
+        if (load.key_interrupts()) return Pass::interrupted;
+        const MemberData& m = block.member;
+        if ((m.attribute & ATTR_HIDDEN) && !show_hidden) continue;
+        if (m.attribute & ATTR_VOLUME_LABEL) continue;
+        if (kind == KIND_DIRECTORY && is_dot_entry(m.name)) saw_dot = true;
+
+        DirEntry e;
+        e.attributes = m.attribute;
+        e.size = m.size;
+        e.time = m.time;
+        e.date = m.date;
+        e.executable = kind == KIND_DIRECTORY && block.dos.executable;
+        if (format && format->encrypted_mark) e.encrypted = m.encrypted & 1;
+        std::string_view description;
+        std::string from_dos;
+        if (kind == KIND_DIRECTORY) {
+            if (m.name == "..")
+                description = "parent directory";
+            else if (m.name == ".")
+                description = "current directory";
+            else if (!table.empty())
+                description = cut_utf8_view(dos_text_as_utf8(index.find(m.name), from_dos), DESCRIPTION_SHOWN);
+        } else if (format->member_comments) {
+            description = cut_utf8_view(m.description, DESCRIPTION_SHOWN);
+        }
+        set_entry_texts(e, listing.text, m.name, description, m.stored_name);
+        add(e);
+    }
+
+    if (kind == KIND_DIRECTORY && !saw_dot) {
+        DirEntry root;
+        root.attributes = ATTR_DIRECTORY;
+        set_entry_texts(root, listing.text, ".", "root directory");
+        add(root);
+    }
+
+    if (format) {
+        uint16_t code = readers.*pair.status;
+        for (const StatusMessage& fault : format->faults)
+            if (fault.code != 0 && fault.code == code)
+                return fault.message ? load.fall_back(fault.message) : load.fall_back("", true);
+    }
+    return Pass::done;
+}
+
 }  // namespace
 
 uint16_t type_attribute(const ConfigBlock& config, const std::string& extension_patterns, const DirEntry& entry) {
@@ -241,9 +249,10 @@ ListingResult load_listing(const ListingSource& source, PanelState& panel, Listi
         return load.result;
     };
 
+    const TypeClassifier classifier(source.config, source.extension_patterns);
     NewListing listing;
     for (;;) {
-        Pass pass = read_entries(load, listing);
+        Pass pass = read_entries(load, classifier, listing);
         if (pass == Pass::interrupted) return interrupted();
         if (pass == Pass::done) break;
     }
@@ -251,24 +260,13 @@ ListingResult load_listing(const ListingSource& source, PanelState& panel, Listi
     feedback.status("Sorting Directory");
     sort_entries(listing.entries, source.config.sort_method);
 
-    const TypeClassifier classifier(source.config, source.extension_patterns);
-    int files = 0, directories = 0;
-    for (DirEntry& e : listing.entries) {
-        if (load.key_interrupts()) return interrupted();
-        e.display_attribute = classifier.attribute(e);
-        if (is_directory(e))
-            ++directories;
-        else
-            ++files;
-    }
-
     release_listing(panel);
     panel.entries = std::move(listing.entries);
     panel.text = std::move(listing.text);
     panel.lower_case_names = source.config.option(OPT_LOWER_CASE_NAMES);
     panel.country = country_or_defaults(source.platform);
-    panel.file_count = files;
-    panel.directory_count = directories;
+    panel.file_count = listing.files;
+    panel.directory_count = listing.directories;
 
     ScrollList& list = panel.panel_list;
     list.top = 0;
