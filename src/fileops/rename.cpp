@@ -91,8 +91,9 @@ int rename_entry(AppState& app, const std::string& name) {
 int describe_file_entry(AppState& app, const std::string& name) {
     std::string from_dos;
     std::string text(dos_text_as_utf8(get_description(app.platform, name), from_dos));  // a DOS tool's text too
-    if (ask_text(app, format_message("Describe \"%s\" :", name.c_str()), text, DESCRIPTION_FIELD) == PromptResult::Enter)
-        set_description(app.platform, name, text);
+    if (ask_text(app, format_message("Describe \"%s\" :", name.c_str()), text, DESCRIPTION_FIELD) == PromptResult::Enter &&
+        set_description(app.platform, name, text) != 0)
+        report_error(app, DESCRIPTION_NOT_SAVED);
     return 0;
 }
 

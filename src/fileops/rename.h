@@ -13,8 +13,11 @@ struct AppState;
 // abort_requested).
 int rename_entry(AppState& app, const std::string& name);
 
-// Edits the description of a file of the directory panel. Always 0.
+// Edits the description of a file of the directory panel. Always 0; a
+// description DESCRIPT.ION cannot take (a full disk, a directory that may
+// not be written) is reported with DESCRIPTION_NOT_SAVED.
 int describe_file_entry(AppState& app, const std::string& name);
+inline constexpr const char* DESCRIPTION_NOT_SAVED = "Unable to save the description";
 
 // The attribute dialog "change file attributes": changes the settings kept
 // in app.attribute_settings. true when left with Done, false with Esc.

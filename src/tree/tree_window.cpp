@@ -5,6 +5,7 @@
 
 #include "fileops/drive_checks.h"
 #include "fileops/make_directory.h"
+#include "fileops/rename.h"
 #include "listing/descriptions.h"
 #include "listing/listing_line.h"
 #include "platform/cp437.h"
@@ -173,7 +174,9 @@ void describe_selected(AppState& app) {
         shown = "..." + path.substr(from);
     }
     std::string prompt = "Describe \"" + shown + "\" :";
-    if (input_host_prompt(*app.tui, prompt, text, DESCRIBE_LENGTH) == PromptResult::Enter) set_description(p, path, text);
+    if (input_host_prompt(*app.tui, prompt, text, DESCRIBE_LENGTH) == PromptResult::Enter &&
+        set_description(p, path, text) != 0 && app.ui.error_box)
+        app.ui.error_box(DESCRIPTION_NOT_SAVED);
 }
 
 // ---- the menu actions --------------------------------------------------------------

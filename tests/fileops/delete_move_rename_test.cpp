@@ -279,6 +279,30 @@ TEST_F(FileopsTest, TypedAccentsGiveUtf8NamesAndNamesShowInPromptTitles) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A description that DESCRIPT.ION cannot take is reported, not dropped
+// without a word; the panel's other descriptions are untouched. (Here a
+// directory stands where the file would be written, as unwritable as a
+// full disk or a read-only directory.)
+TEST_F(FileopsTest, ADescriptionThatCannotBeSavedIsReported) {
+    drives.write_file("c/a.txt", "a");
+    drives.make_dir("c/sub");
+    drives.write_file("c/sub/b.txt", "b");
+    drives.make_dir("c/sub/descript.ion");
+    begin();
+    type("lost words");
+    describe_file_entry(state(), "a.txt");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(get_description(state().platform, "C:\\a.txt"), "lost words");
+
+    state().platform.change_directory("C:\\sub");
+    type("cannot stay");
+    describe_file_entry(state(), "b.txt");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Unable to save the description");
+    state().platform.change_directory("C:\\");
+    EXPECT_EQ(get_description(state().platform, "C:\\a.txt"), "lost words");
+}
+
 // A name longer than the rename field: Enter on it unchanged renames
 // nothing (the field used to cut it to its first 40 characters), and the
 // title holding it stays inside its frame.
