@@ -26,7 +26,7 @@ bool known_kind(ArchiveKind kind) { return archive_format(kind) != nullptr; }
 // Makes the copy target end in a separator ("." when it is empty).
 void prepare_copy_target(AppState& app) {
     std::string& target = app.copy_target;
-    if (target.empty()) target = ".";
+    if (target.empty()) target.push_back('.');
     if (target.back() != '\\' && target.back() != ':') target += '\\';
 }
 

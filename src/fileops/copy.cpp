@@ -213,7 +213,7 @@ void copy_tree(AppState& app, const std::string& target_directory, const std::st
 
 int copy_to_target(AppState& app, const std::string& name) {
     std::string& target = app.copy_target;
-    if (target.empty()) target = ".";
+    if (target.empty()) target.push_back('.');
     if (target.back() != '\\' && target.back() != ':') target += '\\';
     std::string this_target = target;
     if (app.platform.same_file(target, app.panel.panel_directory)) {

@@ -208,7 +208,7 @@ bool select_drive(Tui& t, char& letter, const MenuFallback& fallback) {
         for (int d = 0; d < 26; ++d)
             if (t.platform->drive_exists(d)) letters += static_cast<char>('A' + d);
     }
-    if (letters.empty()) letters = "C";
+    if (letters.empty()) letters.push_back('C');
     int offered = static_cast<int>(letters.size());
     if (offered > 18) t.drive_menu_row = 1;
 

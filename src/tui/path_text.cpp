@@ -16,7 +16,7 @@ std::string shorten_from_left(const std::string& where, size_t room) {
     std::string tail = where.substr(where.size() - (room - head));
     size_t cut = tail.find('\\');
     if (cut != std::string::npos && cut + 1 < tail.size()) tail = tail.substr(cut);
-    else tail = "\\" + tail.substr(1);
+    else tail[0] = '\\';  // the cut falls inside a name: a separator in its place
     return drive + LEFT_CUT + tail;
 }
 

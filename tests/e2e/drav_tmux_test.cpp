@@ -76,7 +76,9 @@ protected:
         std::string script = "cd '" + root + "/c' && " + before + " && env " + env + " '" + drav + "' " + argument +
                              "; echo \"AFTER-$?\"; sleep 600";
         run(tmux + " respawn-pane -k -t e2e \"sh -c '" + escape(script) + "'\"");
-        if (bottom_row > 0) ASSERT_TRUE(wait_row(bottom_row, "bytes free")) << pane();
+        if (bottom_row > 0) {
+            ASSERT_TRUE(wait_row(bottom_row, "bytes free")) << pane();
+        }
     }
     static std::string escape(const std::string& s) {
         std::string out;

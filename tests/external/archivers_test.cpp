@@ -256,7 +256,7 @@ TEST_P(ArchiverTest, DelOnOneOfTwoMembersOfTheSameNameKeepsTheOther) {
             if (!(e.attributes & ATTR_DIRECTORY)) out.insert(entry_command_name(state().panel, e));
         return out;
     };
-    for (const std::string& doomed : {"sub/s.txt", "s.txt"}) {
+    for (const std::string doomed : {"sub/s.txt", "s.txt"}) {
         SCOPED_TRACE(doomed);
         make(add_both, std::string("c/") + a.file);
         ASSERT_EQ(stored().count("sub/s.txt"), 1u);

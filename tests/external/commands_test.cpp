@@ -161,7 +161,9 @@ TEST_F(CommandsTest, NormalizePath) {
     for (const Case& c : cases) {
         std::string p = c.in;
         EXPECT_EQ(normalize_path(state(), p), c.rc) << c.in;
-        if (c.rc == 0) EXPECT_EQ(p, c.out) << c.in;
+        if (c.rc == 0) {
+            EXPECT_EQ(p, c.out) << c.in;
+        }
     }
 }
 
