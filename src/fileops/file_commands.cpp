@@ -110,7 +110,10 @@ MenuResult copy_command(AppState& app) {
         }
         copy_tree(app, *picked, source);
         tree_invalidate(app, (*picked)[0]);
-        return MenuResult::StayOpen;
+        // The command is over: the pull-down it came from closes, and the
+        // panel shows what the copy may have added to its own directory.
+        app.flags.reload_pending = true;
+        return MenuResult::Done;
     }
     std::optional<std::string> picked =
         tree_window(app, app.copy_target, marked > 0 ? "Copy Files To ?" : "Copy File To ?");

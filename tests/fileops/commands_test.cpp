@@ -59,6 +59,29 @@ TEST_F(FileopsTest, TreeCopyThroughTheTreeWindowToARememberedTargetOnAnotherDriv
     EXPECT_EQ(state().copy_target, "D:\\TWO\\");
 }
 
+// A tree copy chosen in the main menu ends the command like any other: the
+// pull-down closes, and a copy into the panel's own directory shows there.
+TEST_F(FileopsTest, TreeCopyFromThePullDownClosesItAndShowsTheCopy) {
+    drives.write_file("c/SRC/F.TXT", "f");
+    begin();
+    ASSERT_EQ(select_by_name(state().panel, "SRC"), 1);
+    bool menu_after_copy = false;
+    auto recorder = on_idle;
+    on_idle = [&] {
+        recorder();
+        if (!drives.exists("c/F.TXT")) return;
+        for (int r = 1; r <= 25; ++r) menu_after_copy |= row(r).find("main menu") != std::string::npos;
+    };
+    // Menu, down to Copy, Enter; the tree starts at C:\, Enter picks it.
+    // Quit comes after the copy, which reads the keys typed ahead.
+    script({alt_letter('U'), KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_ENTER, alt_letter('Q')});
+    main_loop(state());
+    EXPECT_TRUE(shown("xcopy files to?"));
+    EXPECT_EQ(drives.read_file("c/F.TXT"), "f");
+    EXPECT_FALSE(menu_after_copy);
+    EXPECT_NE(index_of("F.TXT"), -1);
+}
+
 // Copying a directory tree changes the drive's directories: the tree shown
 // by the picker and its cache file are dropped, so the next tree is read anew.
 TEST_F(FileopsTest, TreeCopyDropsTheCachedTree) {
