@@ -10,7 +10,7 @@ what=${1:-run}
 run_packages=(cmake ninja-build g++ libncurses-dev pkg-config libcups2-dev)
 test_packages=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
                tmux hyperfine attr python3 cups
-               unzip zip lhasa jlha-utils arc arj nomarch p7zip-full libarchive-tools less bsdutils)
+               unzip zip lhasa jlha-utils arc arj nomarch p7zip-full libarchive-tools less bsdutils locales)
 packages=("${run_packages[@]}")
 [ "$what" = test ] && packages+=("${test_packages[@]}")
 
@@ -18,8 +18,16 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The country settings are tested against a few real locales: a 12-hour
+# month-first one, a 24-hour day-first one with dots and one with slashes.
+if [ "$what" = test ]; then
+    for name in en_US de_DE en_GB; do
+        locale -a 2>/dev/null | grep -qx "$name.utf8" || $sudo localedef -i "$name" -c -f UTF-8 "$name.UTF-8"
+    done
+fi
