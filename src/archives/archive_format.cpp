@@ -137,11 +137,14 @@ const ArchiveFormat formats[] = {
         // arj asks for a garbled archive's password itself with -g?; its member
         // comments are only typed at a console it opens itself, so none here.
         // Without -p arj takes a bare name for that name in every directory
-        // of the archive: deleting S.TXT would delete SUB/S.TXT too. (Extracting
-        // keeps the plain match, which "*" needs to reach every directory.)
-        .default_templates = {"arj e -y %a -- %", "arj a -y %a -- %", "*arj p -y -p %a -- % | less",
-                              "*arj p -y -p %a -- % | lp", "arj d -y -p %a -- %", "", "arj e -y %a !%",
-                              "arj a -y %a !%", "arj d -y -p %a !%", "arj e -y -g? -ht%d %a -- %", "*.ARJ"},
+        // of the archive: deleting S.TXT would delete SUB/S.TXT too, and
+        // extracting S.TXT would bring SUB/S.TXT out over it. Extraction
+        // matches with -p1, which still lets "*" reach every directory, and
+        // keeps the members' directories (x), as unzip and jlha do, so that
+        // two members of one name never land on one file.
+        .default_templates = {"arj x -y -p1 %a -- %", "arj a -y %a -- %", "*arj p -y -p %a -- % | less",
+                              "*arj p -y -p %a -- % | lp", "arj d -y -p %a -- %", "", "arj x -y -p1 %a !%",
+                              "arj a -y %a !%", "arj d -y -p %a !%", "arj x -y -p1 -g? -ht%d %a -- %", "*.ARJ"},
         .options_title = ".arj file options",
         .options_item = {" .ar~j file options", 'J', "arj opt"},
         .force_key = ctrl('J'),

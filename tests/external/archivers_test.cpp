@@ -141,6 +141,23 @@ protected:
         int i = index_of(name);
         return i < 0 ? name : entry_command_name(state().panel, state().panel.entries[i]);
     }
+    // The archive of the kind with two members of one name: s.txt ("top
+    // file") at the top and sub/s.txt ("sub file").
+    void make_two_of_one_name() {
+        drives.write_file("c/src/s.txt", "top file\n");
+        ArchiveKind k = GetParam().kind;
+        make(k == KIND_ZIP   ? "zip -q \"$A\" s.txt sub/s.txt"
+             : k == KIND_LZH ? "jlha a \"$A\" s.txt sub/s.txt >/dev/null"
+                             : "arj a -y \"$A\" s.txt sub/s.txt >/dev/null",
+             std::string("c/") + GetParam().file);
+    }
+    // The index of the listed member stored under this path, or -1.
+    int index_of_stored(const std::string& path) {
+        const PanelState& p = state().panel;
+        for (int i = 0; i < p.entry_count(); ++i)
+            if (entry_command_name(p, p.entries[i]) == path) return i;
+        return -1;
+    }
     // A name the archive holds as given (arc keeps upper case only).
     std::string held(const std::string& name) {
         for (const std::string& m : members())
@@ -245,10 +262,6 @@ TEST_P(ArchiverTest, DeleteOneAndMarked) {
 TEST_P(ArchiverTest, DelOnOneOfTwoMembersOfTheSameNameKeepsTheOther) {
     const Archiver& a = GetParam();
     if (a.kind == KIND_ARC) return;
-    drives.write_file("c/src/s.txt", "top file\n");
-    const char* add_both = a.kind == KIND_ZIP   ? "zip -q \"$A\" s.txt sub/s.txt"
-                           : a.kind == KIND_LZH ? "jlha a \"$A\" s.txt sub/s.txt >/dev/null"
-                                                : "arj a -y \"$A\" s.txt sub/s.txt >/dev/null";
     auto stored = [&] {
         open_archive();
         std::set<std::string> out;
@@ -258,14 +271,12 @@ TEST_P(ArchiverTest, DelOnOneOfTwoMembersOfTheSameNameKeepsTheOther) {
     };
     for (const std::string doomed : {"sub/s.txt", "s.txt"}) {
         SCOPED_TRACE(doomed);
-        make(add_both, std::string("c/") + a.file);
+        make_two_of_one_name();
         ASSERT_EQ(stored().count("sub/s.txt"), 1u);
         ASSERT_EQ(stored().count("s.txt"), 1u);
-        PanelState& p = state().panel;
-        int i = 0;
-        while (i < p.entry_count() && entry_command_name(p, p.entries[i]) != doomed) ++i;
-        ASSERT_LT(i, p.entry_count());
-        p.panel_list.selected = i;
+        int i = index_of_stored(doomed);
+        ASSERT_GE(i, 0);
+        state().panel.panel_list.selected = i;
         state().verify_mode = false;
         delete_command(state());
 
@@ -274,6 +285,48 @@ TEST_P(ArchiverTest, DelOnOneOfTwoMembersOfTheSameNameKeepsTheOther) {
         EXPECT_EQ(left.count(doomed == "s.txt" ? "sub/s.txt" : "s.txt"), 1u);
         EXPECT_EQ(left.count("a.txt"), 1u);
     }
+}
+
+// Copy of one of two members of the same name, one at the top of the
+// archive and one in a directory, brings out that member and not the
+// other over it; marked, the same; Extract all brings out both, each in
+// its own directory. (ARC keeps no directories.)
+TEST_P(ArchiverTest, CopyOfOneOfTwoMembersOfTheSameNameBringsOutThatOne) {
+    const Archiver& a = GetParam();
+    if (a.kind == KIND_ARC) return;
+    make_two_of_one_name();
+    struct Case {
+        const char* member;
+        bool marked;
+        const char* out;
+    };
+    const Case cases[] = {{"s.txt", false, "d/TOP"},
+                          {"sub/s.txt", false, "d/SUB"},
+                          {"s.txt", true, "d/MTOP"},
+                          {"sub/s.txt", true, "d/MSUB"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + (c.marked ? " marked" : ""));
+        open_archive();
+        PanelState& p = state().panel;
+        int i = index_of_stored(c.member);
+        ASSERT_GE(i, 0);
+        drives.make_dir(c.out);
+        state().copy_target = std::string("D:\\") + (c.out + 2);
+        if (c.marked) {
+            p.entries[i].marked = 1;
+            run_on_marked(state(), copy_operation(), "Copying Files");
+        } else {
+            copy_entry(state(), entry_command_name(p, p.entries[i]));
+        }
+        bool top = std::string(c.member) == "s.txt";
+        EXPECT_EQ(out_file(c.out, top ? "s.txt" : "sub/s.txt"), top ? "top file\n" : "sub file\n");
+        EXPECT_EQ(out_file(c.out, top ? "sub/s.txt" : "s.txt"), top ? "<missing sub/s.txt>" : "<missing s.txt>");
+    }
+
+    drives.make_dir("d/BOTH");
+    extract_all(state(), archive_dos(), "D:\\BOTH", a.kind);
+    EXPECT_EQ(out_file("d/BOTH", "s.txt"), "top file\n");
+    EXPECT_EQ(out_file("d/BOTH", "sub/s.txt"), "sub file\n");
 }
 
 TEST_P(ArchiverTest, ViewAndPrintAMember) {
