@@ -37,7 +37,7 @@ void run_member_template(AppState& app, ArchiverSlot slot, const std::string& me
     v.name_kind = ValueKind::member;
     v.directory = app.panel.panel_directory;
     v.archive = app.panel.archive_path;
-    expand_and_run(app, archiver_template(app.config, app.panel.archive_kind, slot), v);
+    run_archiver(app, archiver_template(app.config, app.panel.archive_kind, slot), v);
 }
 
 // Removes "\.." with the component before it, and every ".\".
@@ -176,6 +176,13 @@ int write_list_file(AppState& app, const std::vector<std::string>& names, std::s
     return -1;
 }
 
+void run_archiver(AppState& app, const std::string& tmpl, const TemplateValues& values) {
+    int status = expand_and_run(app, tmpl, values);
+    if (status == 0) return;
+    report_error(app, format_message("The archiver failed (exit status %d) - Alt+S shows what it said", status));
+    app.process.abort_requested = true;
+}
+
 // ---- per-entry operations -----------------------------------------------------------
 
 namespace {
@@ -241,7 +248,7 @@ int add_to_archive(AppState& app, ArchiveKind kind, const std::string& name) {
     v.name = name;
     v.directory = app.panel.panel_directory;
     v.archive = app.new_archive_name;
-    expand_and_run(app, archiver_template(app.config, kind, SLOT_ARCHIVE_FILE), v);
+    run_archiver(app, archiver_template(app.config, kind, SLOT_ARCHIVE_FILE), v);
     return 0;
 }
 
@@ -305,7 +312,7 @@ void extract_into(AppState& app, const std::string& archive_file, const std::str
         v.name_kind = ValueKind::member;
         v.directory = app.panel.panel_directory;
         v.archive = archive;
-        expand_and_run(app, archiver_template(app.config, kind, SLOT_UNARCHIVE_FILE), v);
+        run_archiver(app, archiver_template(app.config, kind, SLOT_UNARCHIVE_FILE), v);
     }
     restore_place(app, place);
 }

@@ -14,6 +14,7 @@
 
 #include "archives/find_block.h"
 #include "external/run_on_marked.h"
+#include "external/template_expansion.h"
 
 namespace drav {
 
@@ -43,6 +44,12 @@ void restore_place(AppState& app, const SavedPlace& saved);
 // written. Never opens an existing file. 0 with the file's name (as a
 // template's "%" takes it) in path, or -1 after an error box.
 int write_list_file(AppState& app, const std::vector<std::string>& names, std::string& path);
+
+// Runs an archiver template. An archiver that ends with an exit status other
+// than 0 has failed (it said why on the user's screen): the error box tells
+// the user so and where to read it, and abort_requested stops a run over
+// marked entries, as a failed copy does.
+void run_archiver(AppState& app, const std::string& tmpl, const TemplateValues& values);
 
 // ---- per-entry operations ----------------------------------------------------------
 // Archive panel: extracts the member into the copy target. Directory panel:

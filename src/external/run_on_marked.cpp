@@ -97,7 +97,7 @@ void list_file_path(AppState& app, const EntryOperation& op, const std::string& 
         v.name = list;
         v.directory = panel.panel_directory;
         v.archive = op.kind == EntryOperationKind::add_to_archive ? app.new_archive_name : panel.archive_path;
-        expand_and_run(app, tmpl, v);
+        run_archiver(app, tmpl, v);
         app.platform.delete_file(list);
     }
     if (copy) restore_place(app, place);

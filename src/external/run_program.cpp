@@ -96,7 +96,7 @@ void report_run_error(AppState& app, const std::string& program, int err) {
     else if (app.ui.error_box) app.ui.error_box(text);
 }
 
-void run_program(AppState& app, const std::string& program, const std::string& arguments, bool pause, bool) {
+int run_program(AppState& app, const std::string& program, const std::string& arguments, bool pause, bool) {
     ProcessRequest request = program_request(app, program, arguments);
     Tui* t = app.tui;
     TextState saved;
@@ -108,7 +108,7 @@ void run_program(AppState& app, const std::string& program, const std::string& a
         if (!swap_user_screen(app)) {
             if (t->report_out_of_memory) t->report_out_of_memory();
             restore_text_state(*t, saved);
-            return;
+            return -1;
         }
         swapped = true;
     }
@@ -125,7 +125,9 @@ void run_program(AppState& app, const std::string& program, const std::string& a
         if (swapped) swap_user_screen(app);
         restore_text_state(*t, saved);
     }
-    if (err != 0) report_run_error(app, program, err);
+    if (err == 0) return exit_code;
+    report_run_error(app, program, err);
+    return -1;
 }
 
 }  // namespace drav

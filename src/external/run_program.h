@@ -18,8 +18,10 @@ struct AppState;
 // the interpreter. With pause, "press any key to return to DRAV" waits for a
 // key after a successful run. Keys left over are discarded. A failed start
 // is reported with report_run_error. The swap flag is kept for the
-// configuration; the host has no memory to swap.
-void run_program(AppState& app, const std::string& program, const std::string& arguments, bool pause, bool swap);
+// configuration; the host has no memory to swap. The program's exit status
+// (128 + the signal for one ended by a signal), or -1 when it could not be
+// started.
+int run_program(AppState& app, const std::string& program, const std::string& arguments, bool pause, bool swap);
 
 // The "Error" box for a start that failed with errno err.
 void report_run_error(AppState& app, const std::string& program, int err);

@@ -217,14 +217,17 @@ TemplateEnvironment shell_template_environment(AppState& app) {
     return env;
 }
 
-void expand_and_run(AppState& app, const std::string& tmpl, const TemplateValues& values) {
+int expand_and_run(AppState& app, const std::string& tmpl, const TemplateValues& values) {
     TemplateEnvironment env = shell_template_environment(app);
+    int failed = 0;
     // Templates are typed on the screen and kept in the configuration in
     // code page 437; the host programs they run take UTF-8, as the values
     // put into them already are.
-    expand_template(cp437_to_utf8(tmpl), values, env, [&app](const ExpandedCommand& c) {
-        run_program(app, c.program, c.arguments, c.pause, c.swap);
+    expand_template(cp437_to_utf8(tmpl), values, env, [&app, &failed](const ExpandedCommand& c) {
+        int status = run_program(app, c.program, c.arguments, c.pause, c.swap);
+        if (failed == 0 && status > 0) failed = status;
     });
+    return failed;
 }
 
 }  // namespace drav

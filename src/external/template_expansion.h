@@ -69,6 +69,8 @@ void expand_template(const std::string& tmpl, const TemplateValues& values, cons
 TemplateEnvironment shell_template_environment(AppState& app);
 
 // Expands the template in the shell and runs each command with run_program.
-void expand_and_run(AppState& app, const std::string& tmpl, const TemplateValues& values);
+// The exit status of the first command that ended with one other than 0, or
+// 0 (also when a command could not be started: run_program has said so).
+int expand_and_run(AppState& app, const std::string& tmpl, const TemplateValues& values);
 
 }  // namespace drav

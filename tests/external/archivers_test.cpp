@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "external/archive_operations.h"
@@ -327,6 +328,70 @@ TEST_P(ArchiverTest, CopyOfOneOfTwoMembersOfTheSameNameBringsOutThatOne) {
     extract_all(state(), archive_dos(), "D:\\BOTH", a.kind);
     EXPECT_EQ(out_file("d/BOTH", "s.txt"), "top file\n");
     EXPECT_EQ(out_file("d/BOTH", "sub/s.txt"), "sub file\n");
+}
+
+// An archiver that fails says why on the user's screen, which the shell
+// hides again at once: the shell tells the user it failed and that Alt+S
+// shows what it said, and a run over marked members stops there. Here the
+// archive is cut short after it was listed. (jlha ends with 0 whatever
+// befalls it, so there is nothing to tell for LZH.)
+TEST_P(ArchiverTest, AFailedArchiverIsReported) {
+    const Archiver& a = GetParam();
+    if (a.kind == KIND_LZH) return;
+    const std::string said = "The archiver failed (exit status ";
+    std::vector<std::string> reports;
+    state().ui.error_box = [&](const std::string& text) {
+        if (text.rfind(said, 0) == 0 && text.find("Alt+S") != std::string::npos) reports.push_back(text);
+    };
+    std::string a_txt = held("a.txt"), readme = held("README");
+    open_archive();
+    std::string archive = std::string("c/") + a.file;
+    drives.write_file(archive, drives.read_file(archive).substr(0, 40));
+    drives.make_dir("d/OUT");
+    state().copy_target = "D:\\OUT";
+    auto mark_two = [&] {
+        for (DirEntry& e : state().panel.entries) e.marked = e.name() == a_txt || e.name() == readme;
+        ASSERT_EQ(count_marked(state().panel), 2);
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"copy", [&] { copy_entry(state(), command_name(a_txt)); }},
+        {"delete", [&] { delete_entry(state(), command_name(a_txt)); }},
+        {"extract all", [&] { extract_all(state(), archive_dos(), "D:\\OUT", a.kind); }},
+        {"marked, one list", [&] {
+             mark_two();
+             run_on_marked(state(), delete_operation(), "Deleting Files");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        c.run();
+        EXPECT_EQ(reports.size(), 1u);
+    }
+
+    // One command per member: the first failure stops the run.
+    set_field(state().config.archivers[a.kind - 1].slots[SLOT_DELETE_LIST], "");
+    mark_two();
+    reports.clear();
+    int commands = 0;
+    fake->process_runner = [&](const ProcessRequest& r, int& code) {
+        ++commands;
+        return drives.platform().run_process(r, code);
+    };
+    bool answered = false;
+    on_idle = [&] {  // Enter for "operation aborted"
+        if (!answered) console.push_key(KEY_ENTER);
+        answered = true;
+    };
+    run_on_marked(state(), delete_operation(), "Deleting Files");
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(commands, 1);
+    EXPECT_TRUE(answered);
 }
 
 TEST_P(ArchiverTest, ViewAndPrintAMember) {
