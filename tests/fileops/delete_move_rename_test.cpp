@@ -92,9 +92,13 @@ TEST_F(FileopsTest, RemoveTreeAsksThreeQuestionsForAFullTree) {
         script(c.answers);
         EXPECT_EQ(remove_tree(state(), "OLD"), c.result);
         for (const char* q : c.questions) EXPECT_TRUE(shown(q)) << q;
-        if (!c.verify) EXPECT_FALSE(shown(remove_q));
+        if (!c.verify) {
+            EXPECT_FALSE(shown(remove_q));
+        }
         EXPECT_EQ(drives.exists("c/OLD"), !c.removed);
-        if (!c.removed) EXPECT_EQ(drives.read_file("c/OLD/ONE/TWO/.c"), "c");
+        if (!c.removed) {
+            EXPECT_EQ(drives.read_file("c/OLD/ONE/TWO/.c"), "c");
+        }
         EXPECT_TRUE(console.script_done());
     }
 }

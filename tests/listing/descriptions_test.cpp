@@ -186,13 +186,19 @@ TEST_F(Descriptions, RewriteKeepsModeOwnerAndLinks) {
     td.write_file("c/private/descript.ion", "a.txt secret\r\n");
     chmod(td.host("c/private/descript.ion").c_str(), 0600);
     const bool root = geteuid() == 0;
-    if (root) ASSERT_EQ(chown(td.host("c/private/descript.ion").c_str(), 65534, 65534), 0);
+    if (root) {
+        ASSERT_EQ(chown(td.host("c/private/descript.ion").c_str(), 65534, 65534), 0);
+    }
     ASSERT_EQ(set_description(p, "C:\\PRIVATE\\B.TXT", "more"), 0);
     struct stat st;
     ASSERT_EQ(stat(td.host("c/private/descript.ion").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    if (root) EXPECT_EQ(st.st_uid, 65534u);
-    if (root) EXPECT_EQ(st.st_gid, 65534u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u);
+    }
+    if (root) {
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
 
     td.write_file("c/shared/notes.txt", "a.txt linked\r\n");
     td.make_dir("c/linked");

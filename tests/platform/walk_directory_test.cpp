@@ -71,7 +71,9 @@ TEST_F(WalkDirectoryTest, EveryEntryWithItsKind) {
         EXPECT_EQ(e.kind, c.kind);
         EXPECT_EQ(e.hidden, c.hidden);
         EXPECT_EQ(e.link, c.link);
-        if (c.kind == WalkKind::directory) EXPECT_EQ(e.device, l.device);
+        if (c.kind == WalkKind::directory) {
+            EXPECT_EQ(e.device, l.device);
+        }
     }
 }
 

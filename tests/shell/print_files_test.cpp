@@ -161,7 +161,9 @@ TEST_F(PrintTest, ShortMemoryMeansSmallerChunksAndNoneMeansNothingSent) {
         EXPECT_EQ(asked.front(), PRINT_CHUNK);
         EXPECT_EQ(asked.back(), std::max<size_t>(1, std::min(c.memory, PRINT_CHUNK)));
         EXPECT_EQ(asked.size(), PRINT_CHUNK - asked.back() + 1);
-        if (c.result == DirectPrint::Printed) EXPECT_EQ(printer.out, pattern(100000) + "\f");
+        if (c.result == DirectPrint::Printed) {
+            EXPECT_EQ(printer.out, pattern(100000) + "\f");
+        }
     }
 }
 

@@ -72,8 +72,9 @@ TEST(BottomLine, FiguresFromZeroToExabytesStayTrueAndOutOfTheCorner) {
                 EXPECT_TRUE(true_figure(total_text, total)) << total_text;
                 EXPECT_TRUE(true_figure(free_text, free_space)) << free_text;
                 std::string exact = std::to_string(free_space);
-                if (n.files < 1000 && free_text != exact)
+                if (n.files < 1000 && free_text != exact) {
                     EXPECT_EQ(free_text, short_figure(free_space));  // one unit for one value
+                }
                 if (text.size() + std::to_string(total).size() - total_text.size() + exact.size() -
                         free_text.size() <= static_cast<size_t>(STATUS_CORNER_COLUMN - 2)) {
                     EXPECT_EQ(total_text, std::to_string(total));  // room for every digit

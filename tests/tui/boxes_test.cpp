@@ -251,8 +251,12 @@ TEST_F(SelectDriveTest, DefaultTableOffersCAndZ) {
         for (KeyCode k : c.keys) console.push_key(k);
         char letter = 0;
         EXPECT_EQ(select_drive(tui, letter), c.chosen);
-        if (c.letter != 0) EXPECT_EQ(letter, c.letter);
-        if (c.chosen) EXPECT_TRUE(letter == 'C' || letter == 'Z') << letter;
+        if (c.letter != 0) {
+            EXPECT_EQ(letter, c.letter);
+        }
+        if (c.chosen) {
+            EXPECT_TRUE(letter == 'C' || letter == 'Z') << letter;
+        }
     }
     EXPECT_EQ(tui.drive_menu_row, 4);
 }
