@@ -79,10 +79,11 @@ bool tree_scan_drive(Platform& p, TreeState& tree, const std::string& root, cons
 // configuration directory.
 std::string tree_cache_name(Platform& p, char letter);
 // Reads the cache of drive letter into tree (nodes only). 0, or -1 when the
-// file is missing or not a tree of that drive (then tree is left empty).
+// file is missing, not a tree of that drive, or was written while the letter
+// stood for another host directory (then tree is left empty).
 int tree_cache_read(Platform& p, TreeState& tree, char letter);
-// Writes the nodes to the cache of their drive, replacing the old file in
-// one step. 0, or -1 (nothing written, or a tree the file cannot hold).
+// Writes the nodes to the cache of their drive, headed by the drive's host
+// directory, replacing the old file in one step. 0, or -1 (nothing written, or a tree the file cannot hold).
 int tree_cache_write(Platform& p, const TreeState& tree);
 // The text of the cache file for the nodes; false when a name or a
 // description holds a line break (the file could not give it back).

@@ -1,8 +1,13 @@
-// The tree cache file: plain text with DOS line ends, two lines per node in
-// tree order:
+// The tree cache file: plain text with DOS line ends. A first line names the
+// host directory the drive stood for when the tree was read; then two lines
+// per node in tree order:
 //
+//   # <host directory>      "# /home/ann"
 //   <level> <name>          "0 C:\" for the root
 //   <description>           the root's volume label; empty for none
+//
+// A cache written while the letter stood for another directory (DRAV_DRIVES
+// changed since), or by a version that did not name it, is not taken.
 //
 // A file that is not a well-formed tree of its drive (a level that jumps by
 // more than one, a second root, a cut-off last line, a name with a path
@@ -43,6 +48,15 @@ bool parse_head(const std::string& line, int& level, std::string& name) {
     if (i == 0 || i >= line.size() || line[i] != ' ') return false;
     name = line.substr(i + 1);
     return !name.empty();
+}
+
+// The first line of the cache of a drive: the drive root's host path.
+bool cache_header(Platform& p, char letter, std::string& out) {
+    std::string host;
+    if (p.host_path(std::string(1, static_cast<char>(std::toupper(letter))) + ":\\", host) != 0) return false;
+    if (holds_line_break(host)) return false;
+    out = "# " + host + "\r\n";
+    return true;
 }
 
 bool plain_name(const std::string& name) {
@@ -88,9 +102,11 @@ bool tree_cache_parse(const std::string& text, char letter, std::vector<TreeNode
 
 int tree_cache_read(Platform& p, TreeState& tree, char letter) {
     tree_clear(tree);
-    std::string text;
+    std::string text, header;
+    if (!cache_header(p, letter, header)) return -1;
     if (read_whole_file(p, tree_cache_name(p, letter), text) != 0) return -1;
-    if (!tree_cache_parse(text, letter, tree.nodes)) {
+    if (text.compare(0, header.size(), header) != 0) return -1;
+    if (!tree_cache_parse(text.substr(header.size()), letter, tree.nodes)) {
         tree.nodes.clear();
         return -1;
     }
@@ -98,9 +114,11 @@ int tree_cache_read(Platform& p, TreeState& tree, char letter) {
 }
 
 int tree_cache_write(Platform& p, const TreeState& tree) {
-    std::string text;
+    std::string text, header;
     if (tree.nodes.empty() || !tree_cache_text(tree, text)) return -1;
-    return write_file_atomically(p, tree_cache_name(p, tree.nodes[0].name[0]), text) == 0 ? 0 : -1;
+    char letter = tree.nodes[0].name[0];
+    if (!cache_header(p, letter, header)) return -1;
+    return write_file_atomically(p, tree_cache_name(p, letter), header + text) == 0 ? 0 : -1;
 }
 
 }  // namespace drav

@@ -46,7 +46,7 @@ TEST_F(Dravls, TreePrintsTheDriveOrASubtreeReadAfresh) {
     td.write_file("c/ONLY/INNER/file.txt", "x");
     td.write_file("c/descript.ion", "only the one directory\r\n");
     // A cache saying otherwise is not read.
-    td.write_file("cfg/drav.TRC", "0 C:\\\r\n\r\n1 STALE\r\n\r\n");
+    td.write_file("cfg/drav.TRC", "# " + td.host("c") + "\r\n0 C:\\\r\n\r\n1 STALE\r\n\r\n");
     CommandResult r = dravls("--tree C:", env);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "C:\\\n\u2514\u2500\u2500ONLY the one directory\n   \u2514\u2500\u2500INNER\n");

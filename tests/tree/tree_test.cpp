@@ -40,6 +40,8 @@ protected:
         setenv("DRAV", drives.host("cfg").c_str(), 1);
     }
     void TearDown() override { unsetenv("DRAV"); }
+    // The first line of a cache written while C: is the directory c.
+    std::string c_header() const { return "# " + drives.host("c") + "\r\n"; }
     TempDrives drives;
 };
 
@@ -288,7 +290,7 @@ TEST_F(TreeWithConfig, CacheFileLivesInTheConfigurationDirectory) {
     EXPECT_EQ(tree_cache_name(p, 'c'), drives.host("cfg") + "/drav.TRC");
     TreeState t = tree_of({{"C:\\", "", 0}, {"A", "x", 1}});
     ASSERT_EQ(tree_cache_write(p, t), 0);
-    EXPECT_EQ(drives.read_file("cfg/drav.TRC"), "0 C:\\\r\n\r\n1 A\r\nx\r\n");
+    EXPECT_EQ(drives.read_file("cfg/drav.TRC"), c_header() + "0 C:\\\r\n\r\n1 A\r\nx\r\n");
     TreeState back;
     ASSERT_EQ(tree_cache_read(p, back, 'C'), 0);
     EXPECT_EQ(back.count(), 2);
@@ -299,17 +301,40 @@ TEST_F(TreeWithConfig, LoadReadsTheCacheAndScansOnlyWithoutAGoodOne) {
     drives.make_dir("c/REAL");
     AppState app(drives.platform());
     // A cache that disagrees with the disk is trusted: nothing compares them.
-    drives.write_file("cfg/drav.TRC", "0 C:\\\r\n\r\n1 CACHED\r\n\r\n");
+    drives.write_file("cfg/drav.TRC", c_header() + "0 C:\\\r\n\r\n1 CACHED\r\n\r\n");
     tree_load(app, 'C');
     EXPECT_EQ(paths_of(app.tree), (std::set<std::string>{"C:\\", "C:\\CACHED"}));
     EXPECT_EQ(app.tree.list.last, 1);
 
     // A broken cache: the drive is scanned and the cache written again.
     tree_clear(app.tree);
-    drives.write_file("cfg/drav.TRC", "0 C:\\\r\n\r\n5 BROKEN\r\n\r\n");
+    drives.write_file("cfg/drav.TRC", c_header() + "0 C:\\\r\n\r\n5 BROKEN\r\n\r\n");
     tree_load(app, 'C');
     EXPECT_EQ(paths_of(app.tree), (std::set<std::string>{"C:\\", "C:\\REAL"}));
-    EXPECT_EQ(drives.read_file("cfg/drav.TRC"), "0 C:\\\r\n\r\n1 REAL\r\n\r\n");
+    EXPECT_EQ(drives.read_file("cfg/drav.TRC"), c_header() + "0 C:\\\r\n\r\n1 REAL\r\n\r\n");
+}
+
+// The cache of a letter belongs to the directory the letter stood for: once
+// the drive table gives the letter another directory, the tree is read from
+// the disk. A cache that names no directory (an older file) is read anew too.
+TEST_F(TreeWithConfig, CacheOfALetterMappedElsewhereIsNotTaken) {
+    drives.make_dir("c/IN_C");
+    drives.make_dir("d/IN_D");
+    {
+        AppState app(drives.platform());
+        tree_load(app, 'C');
+        ASSERT_EQ(paths_of(app.tree), (std::set<std::string>{"C:\\", "C:\\IN_C"}));
+    }
+    std::unique_ptr<Platform> moved = make_posix_platform({DriveMapping{2, drives.host("d"), false}});
+    AppState app(*moved);
+    tree_load(app, 'C');
+    EXPECT_EQ(paths_of(app.tree), (std::set<std::string>{"C:\\", "C:\\IN_D"}));
+    EXPECT_EQ(drives.read_file("cfg/drav.TRC"), "# " + drives.host("d") + "\r\n0 C:\\\r\n\r\n1 IN_D\r\n\r\n");
+
+    drives.write_file("cfg/drav.TRC", "0 C:\\\r\n\r\n1 STALE\r\n\r\n");
+    tree_clear(app.tree);
+    tree_load(app, 'C');
+    EXPECT_EQ(paths_of(app.tree), (std::set<std::string>{"C:\\", "C:\\IN_D"}));
 }
 
 TEST_F(TreeWithConfig, InvalidateDropsTheTreeAndTheCacheOfThatDriveOnly) {
