@@ -38,9 +38,9 @@
 //   (Unicode path) holds version 1, the crc-32 of the stored name and the
 //   name in UTF-8.
 //
-// The central directory is read through a window of up to 1 MiB kept in the
-// block, so a directory of 100,000 entries costs a handful of reads; every
-// call still opens and closes the file itself.
+// The central directory is read through a window of up to 256 KiB kept in the
+// block, so a directory of 100,000 entries costs a handful of reads; the file
+// is opened only to fill the window, never kept open between calls.
 #include "archives/zip_reader.h"
 
 #include <algorithm>
