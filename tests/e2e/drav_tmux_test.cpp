@@ -129,6 +129,33 @@ protected:
         run(tmux + " send-keys -t e2e -H" + hex);
     }
 
+    // Whether the cell at (column, row), 1-based, is drawn in reverse video,
+    // read from the pane's contents with their attributes.
+    bool reverse_at(int column, int r) {
+        std::vector<std::string> lines = lines_of(run(tmux + " capture-pane -p -e -t e2e"));
+        if (r < 1 || r > static_cast<int>(lines.size())) return false;
+        const std::string& line = lines[r - 1];
+        bool reverse = false;
+        int at = 1;
+        for (size_t i = 0; i < line.size();) {
+            if (line.compare(i, 2, "\x1b[") == 0) {
+                size_t end = line.find('m', i);
+                std::istringstream params(line.substr(i + 2, end - i - 2));
+                for (std::string p; std::getline(params, p, ';');) {
+                    if (p.empty() || p == "0" || p == "27") reverse = false;
+                    if (p == "7") reverse = true;
+                }
+                i = end + 1;
+                continue;
+            }
+            if (at == column) return reverse;
+            unsigned char c = static_cast<unsigned char>(line[i]);
+            i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            ++at;
+        }
+        return false;
+    }
+
     // The row of an entry begins with the mark column: "»" or a blank.
     bool marked(const std::string& entry) { return row(row_of(entry)).rfind("»", 0) == 0; }
 
@@ -376,6 +403,33 @@ TEST_F(DravTmux, XtermMetaSendsEscapeIsAskedAndRestored) {
     EXPECT_GT(restored, drawn);
 }
 
+
+// Without colours (a terminal that has none, or NO_COLOR) the select bar is
+// still seen: on the panel, and inside a pull-down whose other rows it must
+// not look like.
+TEST_F(DravTmux, WithoutColoursTheSelectionStandsOut) {
+    struct Case {
+        const char* term;
+        const char* before;
+    };
+    const Case cases[] = {{"vt100", "true"}, {"xterm-256color", "export NO_COLOR=1"}};
+    for (const Case& c : cases) {
+        term = c.term;
+        start("", c.before);
+        EXPECT_TRUE(reverse_at(3, 3)) << c.term << "\n" << pane();   // ".", selected
+        EXPECT_FALSE(reverse_at(3, 4)) << c.term << "\n" << pane();  // SUB
+        send("M-u");
+        ASSERT_TRUE(wait_row(4, "View file")) << pane();
+        EXPECT_TRUE(reverse_at(50, 4)) << c.term << "\n" << pane();   // View file, selected
+        EXPECT_FALSE(reverse_at(50, 5)) << c.term << "\n" << pane();  // Archive create/view
+        std::string screen = run(tmux + " capture-pane -p -e -t e2e");
+        for (const char* colour : {"[31m", "[34m", "[41m", "[44m", "[91m", ";34m", ";44m"})
+            EXPECT_EQ(screen.find(colour), std::string::npos) << c.term << " " << colour;
+        send("Escape");
+        send("M-x");
+        ASSERT_TRUE(wait_text("AFTER-0")) << pane();
+    }
+}
 
 // A fatal message outlasts the screen: after its box, the configuration
 // error is written to standard error on the user's own screen.

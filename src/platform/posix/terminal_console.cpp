@@ -271,7 +271,9 @@ bool TerminalConsole::start() {
         have_raw_modes_ = true;
     }
 
-    if (has_colors()) {
+    // NO_COLOR (set and not empty) asks every program for no colours.
+    const char* no_color = std::getenv("NO_COLOR");
+    if (has_colors() && (no_color == nullptr || *no_color == '\0')) {
         start_color();
         colours_ = true;
         colour16_ = COLORS >= 16 && COLOR_PAIRS >= 257;
@@ -420,8 +422,11 @@ void TerminalConsole::draw_cell(int column, int row, Cell c) {
         }
         if (fg & 8) extra |= A_BOLD;
     } else {
-        if (bg != 0) extra |= A_REVERSE;
-        if (fg & 8) extra |= A_BOLD;
+        MonoLook look = mono_look(attr, screen_.bright_backgrounds);
+        extra = A_NORMAL;
+        if (look.reverse) extra |= A_REVERSE;
+        if (look.bold) extra |= A_BOLD;
+        if (look.blink) extra |= A_BLINK;
     }
     wchar_t text[2] = {static_cast<wchar_t>(c.ch == 0 ? U' ' : cp437_unicode[c.ch]), 0};
     cchar_t cc;
@@ -566,6 +571,22 @@ bool TerminalConsole::show_user_screen(bool user_screen) {
 }
 
 }  // namespace
+
+MonoLook mono_look(uint8_t attr, bool bright_backgrounds) {
+    // CGA colours from darkest to lightest: black, blue, red, magenta, green,
+    // cyan, brown, light grey; the intensity bit lightens any of them.
+    constexpr int lightness[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    int fg = attr & 0x0F;
+    int bg = (attr >> 4) & 0x07;
+    bool bit7 = (attr & 0x80) != 0;
+    if (bit7 && bright_backgrounds) bg |= 8;
+    auto light = [&](int c) { return lightness[c & 7] + (c & 8); };
+    MonoLook look;
+    look.reverse = light(bg) > light(fg);
+    look.bold = (fg & 8) != 0;
+    look.blink = bit7 && !bright_backgrounds;
+    return look;
+}
 
 std::string terminal_unusable(const TerminalOptions& options) {
     int out_fd = options.output ? fileno(options.output) : 1;

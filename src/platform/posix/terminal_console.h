@@ -9,6 +9,7 @@
 // and SIGHUP, and on a crash.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,6 +45,18 @@ private:
     bool break_ = false;
     int held_button_ = 0;  // for the reports whose release does not say which button
 };
+
+// How a cell attribute is drawn on a terminal without colours, or when
+// NO_COLOR asks for none: as on a monochrome adapter, a background lighter
+// than the foreground (the select bar, black on grey) is reverse video and
+// every other background is the terminal's own, so a selection bar stands
+// out on the panel and inside a box alike; a bright foreground is bold.
+struct MonoLook {
+    bool reverse = false;
+    bool bold = false;
+    bool blink = false;
+};
+MonoLook mono_look(uint8_t attr, bool bright_backgrounds);
 
 // Why DRAV cannot run on this terminal, or "" when it can: standard input
 // and output must be a terminal, and the terminal type must move the cursor
