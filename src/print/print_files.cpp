@@ -1,10 +1,8 @@
 #include "print/print_files.h"
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <thread>
 
 #include "archives/archive_format.h"
 #include "external/run_on_marked.h"
@@ -66,10 +64,7 @@ void submit_to_spooler(AppState& app, PrintSpooler& spooler, const std::string& 
         show_error(app, submit_message(code));
         return;
     }
-    show_status_message(app, "file sent to spooler");
-    if (app.tui) app.tui->console.flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    show_status_message(app, "");
+    show_passing_status_message(app, "file sent to spooler");
 }
 
 void print_to_device(AppState& app, const std::string& name) {

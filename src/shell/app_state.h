@@ -103,6 +103,10 @@ struct AppState {
     AttributeSettings attribute_settings;
     bool verify_mode = true;   // verify_box asks (Toggle verify mode)
     bool user_screen_shown = false;  // the user's screen is swapped in
+    // A passing status message is on show: the main loop puts the hint back
+    // once the console's clock reaches status_message_until.
+    bool status_message_passing = false;
+    uint32_t status_message_until = 0;
     ShellMenus menus;
     TreeState tree;  // the directory tree of one drive, kept between openings
     PrintSpooler* spooler = nullptr;  // the print service (owned by the application object); null: none

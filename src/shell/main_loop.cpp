@@ -189,6 +189,7 @@ KeyCode wait_for_event(AppState& app) {
             relayout_screen(app);
             draw_menu_bar(t, app.menus.menu_bar, false);
         }
+        expire_status_message(app);
         draw_clock(app);
         if (t.abort_requested) {
             app.process.abort_requested = true;

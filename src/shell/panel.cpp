@@ -29,6 +29,9 @@ constexpr uint8_t MARK_CHAR = 0xAF;  // », the tag mark
 constexpr int NAME_COLUMNS = 12;
 // The most of a long name the location line shows of the selected entry.
 constexpr size_t MAX_NAME_SHOWN = 48;
+// How long a passing status message stays at least (it goes at the first
+// tick of the clock after that).
+constexpr uint32_t PASSING_MESSAGE_MS = 200;
 
 bool leaving(const AppState& app) { return app.process.exit_requested || app.process.quit_requested; }
 
@@ -83,10 +86,24 @@ void relayout_screen(AppState& app) {
 void show_status_message(AppState& app, const std::string& text) {
     if (!app.tui) return;
     Tui& t = *app.tui;
+    app.status_message_passing = false;
     uint8_t attr = colour(t, COLOUR_STATUS_HIGHLIGHT);
     int column = put_at(t, STATUS_CORNER_COLUMN, screen_rows(t), status_corner_text(text), attr);
     clear_from(t, column, screen_rows(t), attr);
     t.console.flush();  // messages are shown while work goes on
+}
+
+void show_passing_status_message(AppState& app, const std::string& text) {
+    if (!app.tui) return;
+    show_status_message(app, text);
+    app.status_message_passing = true;
+    app.status_message_until = app.tui->console.ticks_ms() + PASSING_MESSAGE_MS;
+}
+
+void expire_status_message(AppState& app) {
+    if (!app.tui || !app.status_message_passing) return;
+    if (static_cast<int32_t>(app.tui->console.ticks_ms() - app.status_message_until) < 0) return;
+    show_status_message(app, "");
 }
 
 void draw_clock(AppState& app) {

@@ -40,6 +40,12 @@ void draw_panel_row(AppState& app, int index, bool highlighted);
 void draw_clock(AppState& app);
 // The status corner: the first 23 characters, or "space for menu" when empty.
 void show_status_message(AppState& app, const std::string& text);
+// A message that goes by itself: shown at once, and the main loop puts the
+// hint back a moment later (expire_status_message), without holding up the
+// command that showed it.
+void show_passing_status_message(AppState& app, const std::string& text);
+// Puts the hint back when a passing message has been shown long enough.
+void expire_status_message(AppState& app);
 // The scroll bar of the panel list in column 80.
 void draw_panel_scroll_bar(AppState& app);
 // Makes the panel rectangle the text window.

@@ -1,5 +1,6 @@
 // The print queue window and Cancel printing, on a fake print service.
 #include "platform/print_spooler.h"
+#include "listing/listing.h"
 #include "print/print_files.h"
 #include "print/print_queue.h"
 #include "shell_fixture.h"
@@ -128,6 +129,28 @@ TEST_F(PrintQueueTest, FilesGoToAnInstalledSpoolerByFullPath) {
     print_entry(state(), "A.TXT");
     EXPECT_EQ(errors, (std::vector<std::string>{"Print spooler queue is full, file not submitted",
                                                 "Unexpected print spooler error 0x20"}));
+}
+
+// "file sent to spooler" stays in the status corner while the shell waits
+// for the next key, and gives way to the hint when the clock moves on; the
+// command itself does not wait for it.
+TEST_F(PrintQueueTest, SentToSpoolerPassesInTheStatusCorner) {
+    FakeSpooler spooler;
+    drives.write_file("c/A.TXT", "a");
+    open_with(spooler);
+    ASSERT_EQ(select_by_name(state().panel, "A.TXT"), 1);
+    std::vector<std::string> corner;  // the status corner at each idle moment
+    console.push_key(alt_letter('P'));
+    on_idle = [&] {
+        corner.push_back(row(25).substr(55));
+        if (corner.size() == 3) console.push_key(alt_letter('Q'));
+    };
+    main_loop(state());
+    on_idle = nullptr;
+    ASSERT_EQ(spooler.calls.size(), 1u);
+    ASSERT_EQ(corner.size(), 3u);
+    EXPECT_NE(corner[0].find("file sent to spooler"), std::string::npos) << corner[0];
+    EXPECT_NE(corner[2].find("space for menu"), std::string::npos) << corner[2];
 }
 
 }  // namespace
