@@ -36,9 +36,12 @@ const ArchiveFormat formats[] = {
         .size_label = "zip file size: ",
         .config_record = 0,
         // unzip and zip take member names as patterns; unzip asks for a password itself.
-        .default_templates = {"unzip -o %a %", "zip -r %a -- %", "*unzip -p %a % | less", "*unzip -p %a % | lp",
-                              "zip -d %a -- %", "zip -c %a -- %", "xargs -d \\n -a % unzip -o %a",
-                              "*zip -r %a -@ < %", "*zip -d %a -@ < %", "unzip -o -d %d %a %", "*.ZIP *.Z##"},
+        // None of the extract templates replaces a file unasked: unzip, arc
+        // and arj ask on the terminal before they overwrite one, jlha (which
+        // cannot ask) leaves it and says so.
+        .default_templates = {"unzip %a %", "zip -r %a -- %", "*unzip -p %a % | less", "*unzip -p %a % | lp",
+                              "zip -d %a -- %", "zip -c %a -- %", "xargs -d \\n -a % unzip %a",
+                              "*zip -r %a -@ < %", "*zip -d %a -@ < %", "unzip -d %d %a %", "*.ZIP *.Z##"},
         .options_title = ".zip file options",
         .options_item = {" .~zip file options", 'Z', "zip opt"},
         .force_key = ctrl('Z'),
@@ -68,8 +71,8 @@ const ArchiveFormat formats[] = {
         .size_label = "lzh file size: ",
         .config_record = 1,
         // jlha matches names as stored (lhasa lower-cases DOS names).
-        .default_templates = {"jlha xf %a %", "jlha a %a %", "*jlha p %a % | less", "*jlha p %a % | lp",
-                              "jlha d %a %", "", "xargs -d \\n -a % jlha xf %a", "xargs -d \\n -a % jlha a %a",
+        .default_templates = {"jlha x %a %", "jlha a %a %", "*jlha p %a % | less", "*jlha p %a % | lp",
+                              "jlha d %a %", "", "xargs -d \\n -a % jlha x %a", "xargs -d \\n -a % jlha a %a",
                               "xargs -d \\n -a % jlha d %a", "", "*.LZH *.LZS"},
         .options_title = ".lzh file options",
         .options_item = {" .~lzh file options", 'L', "lzh opt"},
@@ -99,8 +102,8 @@ const ArchiveFormat formats[] = {
         .location_label = " Arc file: ",
         .size_label = "arc file size: ",
         .config_record = 2,
-        .default_templates = {"arc xo %a %", "arc a %a %", "*arc p %a % | less", "*arc p %a % | lp", "arc d %a %",
-                              "", "xargs -d \\n -a % arc xo %a", "xargs -d \\n -a % arc a %a",
+        .default_templates = {"arc x %a %", "arc a %a %", "*arc p %a % | less", "*arc p %a % | lp", "arc d %a %",
+                              "", "xargs -d \\n -a % arc x %a", "xargs -d \\n -a % arc a %a",
                               "xargs -d \\n -a % arc d %a", "", "*.ARC *.PAK *.SDN *.A##"},
         .options_title = ".pak/.arc file options",
         .options_item = {" .~pak/.arc file options", 'P', "pak opt"},
@@ -142,9 +145,9 @@ const ArchiveFormat formats[] = {
         // matches with -p1, which still lets "*" reach every directory, and
         // keeps the members' directories (x), as unzip and jlha do, so that
         // two members of one name never land on one file.
-        .default_templates = {"arj x -y -p1 %a -- %", "arj a -y %a -- %", "*arj p -y -p %a -- % | less",
-                              "*arj p -y -p %a -- % | lp", "arj d -y -p %a -- %", "", "arj x -y -p1 %a !%",
-                              "arj a -y %a !%", "arj d -y -p %a !%", "arj x -y -p1 -g? -ht%d %a -- %", "*.ARJ"},
+        .default_templates = {"arj x -jyc -p1 %a -- %", "arj a -y %a -- %", "*arj p -y -p %a -- % | less",
+                              "*arj p -y -p %a -- % | lp", "arj d -y -p %a -- %", "", "arj x -jyc -p1 %a !%",
+                              "arj a -y %a !%", "arj d -y -p %a !%", "arj x -jyc -p1 -g? -ht%d %a -- %", "*.ARJ"},
         .options_title = ".arj file options",
         .options_item = {" .ar~j file options", 'J', "arj opt"},
         .force_key = ctrl('J'),

@@ -668,6 +668,44 @@ TEST_F(DravTmux, EnterOnAnArchiveMemberExtractsItWhereTheUserPicks) {
     ASSERT_TRUE(wait_row(2, "Zipfile:")) << pane();
 }
 
+// Alt+C on a member whose name a file in the target already has: unzip asks
+// on the user's screen, and the file stays unless the user says yes.
+TEST_F(DravTmux, AltCOnAZipMemberAsksBeforeReplacingAFile) {
+    run("cd '" + root + "/c' && zip -q Z.ZIP A.TXT");
+    write("c/SUB/A.TXT", "old");
+    auto sub_a = [&] {
+        std::ifstream in(root + "/c/SUB/A.TXT");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    start();
+    send("Z");
+    send("Enter");
+    ASSERT_TRUE(wait_row(2, "Zipfile:")) << pane();
+    // The user's screen keeps the question of the first round in the second.
+    auto questions = [&] {
+        std::string p = pane();
+        int n = 0;
+        for (size_t at = p.find("replace A.TXT?"); at != std::string::npos; at = p.find("replace A.TXT?", at + 1)) ++n;
+        return n;
+    };
+    int round = 0;
+    for (const char* answer : {"n", "y"}) {
+        send("M-c");
+        ASSERT_TRUE(wait_text("Copy File To ?")) << pane();
+        if (++round == 1) send("Down");  // the second time the target is remembered
+        ASSERT_TRUE(wait_for([&] { return row(2) == "  Directory: C:\\SUB"; })) << pane();
+        send("Enter");
+        ASSERT_TRUE(wait_for([&] { return questions() == round; })) << pane();
+        send(answer);
+        send("Enter");
+        ASSERT_TRUE(wait_row(2, "Zipfile:")) << pane();
+        if (*answer == 'n') {
+            EXPECT_EQ(sub_a(), "old");
+        }
+    }
+    EXPECT_EQ(sub_a(), std::string(100, 'a'));
+}
+
 TEST_F(DravTmux, CtrlXExtractsAllMembersWhereTheUserPicks) {
     run("cd '" + root + "/c' && zip -q OUTER.ZIP A.TXT B.TXT 'C.DOC'");
     start();

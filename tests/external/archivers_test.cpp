@@ -330,6 +330,41 @@ TEST_P(ArchiverTest, CopyOfOneOfTwoMembersOfTheSameNameBringsOutThatOne) {
     EXPECT_EQ(out_file("d/BOTH", "sub/s.txt"), "sub file\n");
 }
 
+// A member extracted where a file of its name already is does not replace
+// that file unasked: unzip, arc and arj ask (answered here on their
+// standard input), jlha, which cannot ask, leaves it.
+TEST_P(ArchiverTest, AnExtractedMemberReplacesAFileOnlyWhenTheUserSaysSo) {
+    const Archiver& a = GetParam();
+    state().ui.error_box = [](const std::string&) {};  // arj counts a "no" as an error
+    std::string a_txt = held("a.txt"), readme = held("README");
+    open_archive();
+    drives.make_dir("d/OUT");
+    state().copy_target = "D:\\OUT";
+    struct Case {
+        const char* what;
+        const char* typed;
+        bool replaced;
+    };
+    const Case cases[] = {{"no", "n\nn\nn\nn\n", false}, {"yes", "y\ny\n", a.kind != KIND_LZH}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drives.write_file("d/OUT/" + a_txt, "mine\n");
+        drives.write_file("d/OUT/" + readme, "mine too\n");
+        {
+            StdinFrom typed(c.typed);
+            copy_entry(state(), command_name(a_txt));
+        }
+        EXPECT_EQ(out_file("d/OUT", "a.txt"), c.replaced ? "alpha\n" : "mine\n");
+        {
+            StdinFrom typed(c.typed);
+            for (DirEntry& e : state().panel.entries) e.marked = e.name() == readme;
+            run_on_marked(state(), copy_operation(), "Copying Files");
+        }
+        EXPECT_EQ(out_file("d/OUT", "README"), c.replaced ? "read me\n" : "mine too\n");
+        open_archive();
+    }
+}
+
 // An archiver that fails says why on the user's screen, which the shell
 // hides again at once: the shell tells the user it failed and that Alt+S
 // shows what it said, and a run over marked members stops there. Here the
