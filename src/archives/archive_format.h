@@ -33,7 +33,9 @@ struct FormatMenuItem {
 struct HostNaming {
     const char* all_members = "";     // the name that stands for every member
     const char* directory_tail = "";  // added to a directory's name to add all of it
-    bool member_patterns = false;     // member names are read as wildcard patterns
+    bool member_patterns = false;     // member names are read as wildcard patterns ([...] escapes)
+    bool file_patterns = false;       // so are the names of files to add
+    bool bare_wildcards = false;      // "*" and "?" in any name are wildcards nothing escapes
 };
 
 struct ArchiveFormat {

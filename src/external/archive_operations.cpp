@@ -30,8 +30,10 @@ void prepare_copy_target(AppState& app) {
     if (target.back() != '\\' && target.back() != ':') target += '\\';
 }
 
-// Runs an archiver template on one member of the open archive.
+// Runs an archiver template on one member of the open archive; nothing
+// when the archiver cannot be given the member's name.
 void run_member_template(AppState& app, ArchiverSlot slot, const std::string& member) {
+    if (!archiver_takes_name(app, app.panel.archive_kind, member)) return;
     TemplateValues v;
     v.name = member_argument(app.panel.archive_kind, member);
     v.name_kind = ValueKind::member;
@@ -220,6 +222,7 @@ int extract_encrypted(AppState& app, const std::string& name) {
 int delete_entry(AppState& app, const std::string& name) {
     if (app.panel.archive_kind == KIND_DIRECTORY) return delete_file_entry(app, name);
     if (!known_kind(app.panel.archive_kind)) report_error(app, "Unknown archive type");
+    else if (!archiver_takes_name(app, app.panel.archive_kind, name)) return 0;
     else run_member_template(app, SLOT_DELETE_FILE, name);
     return 1;
 }
@@ -244,8 +247,11 @@ int view_entry(AppState& app, const std::string& name) {
 
 int add_to_archive(AppState& app, ArchiveKind kind, const std::string& name) {
     if (app.panel.archive_kind != KIND_DIRECTORY) return 0;
+    uint8_t attributes = 0;
+    bool directory = app.platform.get_attributes(name, attributes) == DOS_OK && (attributes & ATTR_DIRECTORY);
+    if (!archiver_takes_name(app, kind, name)) return 0;
     TemplateValues v;
-    v.name = name;
+    v.name = directory ? whole_directory_name(kind, file_argument(kind, name)) : file_argument(kind, name);
     v.directory = app.panel.panel_directory;
     v.archive = app.new_archive_name;
     run_archiver(app, archiver_template(app.config, kind, SLOT_ARCHIVE_FILE), v);
@@ -278,18 +284,40 @@ std::string whole_directory_name(ArchiveKind kind, const std::string& directory)
     return directory + host_naming(kind).directory_tail;
 }
 
-std::string member_argument(ArchiveKind kind, const std::string& member) {
-    if (!host_naming(kind).member_patterns) return member;
-    // A pattern that matches the name alone: the wildcard characters, and a
-    // leading "-" (which unzip would take for an option even after the
-    // archive's name), each in a class of its own.
+namespace {
+
+// A pattern that matches the name alone: the wildcard characters, a leading
+// "-" (which unzip would take for an option even after the archive's name)
+// and a leading "!" (which arj takes for a list file's name), each in a
+// class of its own. A "!" first in a class negates it, so "!" gets a class
+// shared with "\\", which no stored name begins with.
+std::string name_pattern(const std::string& name) {
     std::string out;
-    for (size_t i = 0; i < member.size(); ++i) {
-        char c = member[i];
-        if (c == '*' || c == '?' || c == '[' || (c == '-' && i == 0)) out += std::string("[") + c + "]";
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c == '!' && i == 0) out += "[\\!]";
+        else if (c == '*' || c == '?' || c == '[' || (c == '-' && i == 0)) out += std::string("[") + c + "]";
         else out += c;
     }
     return out;
+}
+
+}  // namespace
+
+std::string member_argument(ArchiveKind kind, const std::string& member) {
+    return host_naming(kind).member_patterns ? name_pattern(member) : member;
+}
+
+std::string file_argument(ArchiveKind kind, const std::string& file) {
+    return host_naming(kind).file_patterns ? name_pattern(file) : file;
+}
+
+bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& name) {
+    const ArchiveFormat* f = archive_format(kind);
+    if (!f || !f->host.bare_wildcards || name.find_first_of("*?") == std::string::npos) return true;
+    report_error(app, "Cannot hand " + name + " to " + f->name + ": it takes * and ? for wildcards");
+    app.process.abort_requested = true;
+    return false;
 }
 
 namespace {
@@ -325,6 +353,7 @@ void extract_all(AppState& app, const std::string& archive_file, const std::stri
 
 void extract_member_to(AppState& app, const std::string& archive_file, const std::string& target,
                        const std::string& member, ArchiveKind kind) {
+    if (!archiver_takes_name(app, kind, member)) return;
     extract_into(app, archive_file, target, member_argument(kind, member), kind);
 }
 

@@ -66,7 +66,7 @@ int delete_entry(AppState& app, const std::string& name);
 int describe_entry(AppState& app, const std::string& name);
 // Runs the viewer on the file, or the kind's view_file on the member.
 int view_entry(AppState& app, const std::string& name);
-// Directory panel: adds the file (or directory) to the archive
+// Directory panel: adds the file (or the directory, whole) to the archive
 // new_archive_name with kind's archive_file. Nothing in an archive panel.
 int add_to_archive(AppState& app, ArchiveKind kind, const std::string& name);
 
@@ -90,5 +90,13 @@ std::string whole_directory_name(ArchiveKind kind, const std::string& directory)
 // in their list files: a pattern that matches that member alone where they
 // read names as patterns.
 std::string member_argument(ArchiveKind kind, const std::string& member);
+// The same for the name of a file to add to an archive of the kind.
+std::string file_argument(ArchiveKind kind, const std::string& file);
+// Whether the kind's archivers can be given the name of a member or file:
+// arc reads "*" and "?" as wildcards wherever they stand and has no escape,
+// so such a name would reach other members or files too. When not, the
+// error box says so and a run over marked entries stops, as after a
+// failed archiver.
+bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& name);
 
 }  // namespace drav

@@ -101,11 +101,7 @@ MenuResult create_archive_command(AppState& app, ArchiveKind kind) {
         app.tui->menu_background_stale = true;
         return MenuResult::Done;
     }
-    DirEntry* e = selected_entry(app);
-    if (e) {
-        std::string name(e->name());
-        add_to_archive(app, kind, is_directory(*e) ? whole_directory_name(kind, name) : name);
-    }
+    if (DirEntry* e = selected_entry(app)) add_to_archive(app, kind, std::string(e->name()));
     app.flags.reload_pending = true;
     return MenuResult::Done;
 }

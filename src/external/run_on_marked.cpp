@@ -85,14 +85,22 @@ void list_file_path(AppState& app, const EntryOperation& op, const std::string& 
         return;
     }
 
+    // The names as the archiver takes them: members, or files to add.
+    bool adding = panel.archive_kind == KIND_DIRECTORY;
+    ArchiveKind kind = adding ? op.archive_kind : panel.archive_kind;
     std::vector<std::string> names;
+    bool all_taken = true;
     for (const DirEntry& e : panel.entries) {
         if (!e.marked) continue;
         std::string name = entry_command_name(panel, e);
-        names.push_back(panel.archive_kind == KIND_DIRECTORY ? name : member_argument(panel.archive_kind, name));
+        if (!archiver_takes_name(app, kind, name)) {
+            all_taken = false;
+            break;
+        }
+        names.push_back(adding ? file_argument(kind, name) : member_argument(kind, name));
     }
     std::string list;
-    if (write_list_file(app, names, list) == 0) {
+    if (all_taken && write_list_file(app, names, list) == 0) {
         TemplateValues v;
         v.name = list;
         v.directory = panel.panel_directory;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "archives/archive_format.h"
+#include "external/archive_operations.h"
 #include "external/run_on_marked.h"
 #include "external/template_expansion.h"
 #include "platform/platform.h"
@@ -25,8 +26,9 @@ void show_error(AppState& app, const std::string& message) {
 }
 
 void print_member(AppState& app, const std::string& name) {
+    if (!archiver_takes_name(app, app.panel.archive_kind, name)) return;
     TemplateValues v;
-    v.name = name;
+    v.name = member_argument(app.panel.archive_kind, name);
     v.name_kind = ValueKind::member;
     v.directory = app.panel.panel_directory;
     v.archive = app.panel.archive_path;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -20,6 +21,7 @@
 #include "fileops/file_commands.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
+#include "print/print_files.h"
 #include "shell/panel_listing.h"
 #include "shell/shell_fixture.h"
 #include "support/run_command.h"
@@ -228,7 +230,7 @@ TEST_P(ArchiverTest, AddAFileADirectoryAndMarkedFiles) {
 
     open_directory();
     state().new_archive_name = "C:\\DIR" + ext;
-    add_to_archive(state(), a.kind, whole_directory_name(a.kind, "sub"));
+    add_to_archive(state(), a.kind, "sub");
     EXPECT_EQ(lower_set(members("C:\\DIR" + ext)), (std::set<std::string>{"s.txt"}));
 
     open_directory();
@@ -435,13 +437,15 @@ TEST_P(ArchiverTest, ViewAndPrintAMember) {
     view_entry(state(), command_name(held("-x.txt")));
     EXPECT_NE(drives.read_file("standin.out").find("dash name\n"), std::string::npos);
 
-    drives.write_file("standin.out", "");
-    TemplateValues v;
-    v.name = member_argument(a.kind, command_name(held("a.txt")));
-    v.name_kind = ValueKind::member;
-    v.archive = archive_dos();
-    expand_and_run(state(), field_text(state().config.archivers[a.kind - 1].slots[SLOT_PRINT_FILE]), v);
-    EXPECT_NE(drives.read_file("standin.out").find("alpha\n"), std::string::npos);
+    for (const auto& [member, text] : {std::pair{"a.txt", "alpha\n"}, {"-x.txt", "dash name\n"}}) {
+        SCOPED_TRACE(member);
+        drives.write_file("standin.out", "");
+        print_entry(state(), command_name(held(member)));
+        std::string printed = drives.read_file("standin.out");
+        EXPECT_NE(printed.find(text), std::string::npos) << printed;
+        for (const auto& [other, other_text] : files)  // that member alone
+            if (other_text != text) EXPECT_EQ(printed.find(other_text), std::string::npos) << other;
+    }
 }
 
 TEST_P(ArchiverTest, CommentAMember) {
@@ -517,6 +521,179 @@ TEST_P(ArchiverTest, AnEncryptedMemberGoesToTheCopyTarget) {
     EXPECT_EQ(drives.read_file("c/a.txt"), "mine\n");
     EXPECT_EQ(current_directory(), "C:\\");
 }
+
+// Names that read as patterns to an archiver, each beside a file its
+// pattern would match: "q?.txt" and qa.txt, "[ab].txt" and a.txt, "st*r.txt"
+// and stor.txt, "!bang.txt" (to arj, the list file bang.txt) and bang.txt,
+// which names qa.txt.
+struct LookAlike {
+    const char* name;
+    const char* text;
+    const char* other;  // the file its pattern matches too
+    const char* other_text;
+};
+const LookAlike look_alikes[] = {
+    {"q?.txt", "question\n", "qa.txt", "qa\n"},
+    {"[ab].txt", "bracket\n", "a.txt", "a\n"},
+    {"st*r.txt", "star\n", "stor.txt", "or\n"},
+    {"!bang.txt", "bang\n", "bang.txt", "qa.txt\n"},
+};
+
+class PatternNameTest : public ArchiverTest {
+protected:
+    void SetUp() override {
+        ArchiverTest::SetUp();
+        for (const LookAlike& l : look_alikes) {
+            drives.write_file(std::string("c/pat/") + l.name, l.text);
+            drives.write_file(std::string("c/pat/") + l.other, l.other_text);
+        }
+        state().ui.error_box = [this](const std::string& text) { reports.push_back(text); };
+    }
+    // arc takes "*" and "?" for wildcards with no escape: such a name is
+    // not handed to it, and the user is told.
+    static bool refused(const char* name) {
+        return GetParam().kind == KIND_ARC && std::string(name).find_first_of("*?") != std::string::npos;
+    }
+    static std::string lower_name(const std::string& s) { return lower(s); }
+    // The archive of the kind holding every file of c/pat, made by its archiver.
+    void make_pattern_archive() {
+        const char* makers[] = {
+            "cd ../pat && zip -q \"$A\" -- *",
+            "cd ../pat && jlha a \"$A\" * >/dev/null",
+            "cd ../pat && arc a \"$A\" * >/dev/null",
+            // arj is given each name as a pattern that matches it alone.
+            "cd ../pat && arj a -y \"$A\" -- 'q[?].txt' qa.txt '[[]ab].txt' a.txt 'st[*]r.txt' stor.txt "
+            "./!bang.txt bang.txt >/dev/null",
+        };
+        make(makers[GetParam().kind - 1], std::string("c/P") + std::string(GetParam().file).substr(1));
+        std::set<std::string> all;
+        for (const LookAlike& l : look_alikes) all.insert({l.name, l.other});
+        ASSERT_EQ(lower_set(members(pattern_archive())), all);
+    }
+    std::string pattern_archive() { return "C:\\P" + std::string(GetParam().file).substr(1); }
+    void open_pattern_archive() { open_archive(pattern_archive()); }
+    // The name a member of the pattern archive is listed under (arc keeps
+    // upper case only), with the archive left open.
+    std::string held_here(const std::string& name) {
+        std::string found = name;
+        for (const std::string& m : members(pattern_archive()))
+            if (strcasecmp(m.c_str(), name.c_str()) == 0) found = m;
+        return found;
+    }
+    std::string here_name(const std::string& name) { return command_name(held_here(name)); }
+    std::set<std::string> files_in(const std::string& dir) {
+        std::set<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(drives.host(dir)))
+            out.insert(lower_name(e.path().filename().string()));
+        return out;
+    }
+    std::vector<std::string> reports;
+};
+
+// Copy, View, Print and Del of such a member reach that member alone, and
+// so do Copy and Del of them marked (through the list file).
+TEST_P(PatternNameTest, AMemberNamedLikeAPatternIsThatMemberAlone) {
+    make_pattern_archive();
+    int n = 0;
+    for (const LookAlike& l : look_alikes) {
+        SCOPED_TRACE(l.name);
+        reports.clear();
+        open_pattern_archive();
+        std::string out = "d/ONE" + std::to_string(++n);
+        drives.make_dir(out);
+        state().copy_target = "D:\\ONE" + std::to_string(n);
+        copy_entry(state(), here_name(l.name));
+        EXPECT_EQ(files_in(out), refused(l.name) ? std::set<std::string>{} : std::set<std::string>{l.name});
+        EXPECT_EQ(reports.size(), refused(l.name) ? 1u : 0u);
+
+        for (auto run : {view_entry, +[](AppState& app, const std::string& name) {
+                              print_entry(app, name);
+                              return 0;
+                          }}) {
+            drives.write_file("standin.out", "");
+            run(state(), here_name(l.name));
+            std::string shown = drives.read_file("standin.out");
+            EXPECT_EQ(shown.find(l.text) != std::string::npos, !refused(l.name)) << shown;
+            EXPECT_EQ(shown.find(l.other_text), std::string::npos) << shown;
+        }
+    }
+
+    drives.make_dir("d/MARKED");
+    state().copy_target = "D:\\MARKED";
+    std::set<std::string> wanted;
+    std::vector<std::string> listed;
+    for (const LookAlike& l : look_alikes) {
+        if (refused(l.name)) continue;
+        listed.push_back(held_here(l.name));
+        wanted.insert(l.name);
+    }
+    open_pattern_archive();
+    mark(listed);
+    run_on_marked(state(), copy_operation(), "Copying Files");
+    EXPECT_EQ(files_in("d/MARKED"), wanted);
+
+    // Del, one at a time, then marked.
+    std::set<std::string> left = members(pattern_archive());
+    for (const LookAlike& l : look_alikes) {
+        SCOPED_TRACE(l.name);
+        open_pattern_archive();
+        reports.clear();
+        delete_entry(state(), here_name(l.name));
+        if (!refused(l.name)) left.erase(held_here(l.name));
+        EXPECT_EQ(members(pattern_archive()), left);
+        EXPECT_EQ(reports.size(), refused(l.name) ? 1u : 0u);
+    }
+    make_pattern_archive();
+    left = members(pattern_archive());
+    for (const std::string& name : listed) left.erase(name);
+    open_pattern_archive();
+    mark(listed);
+    run_on_marked(state(), delete_operation(), "Deleting Files");
+    EXPECT_EQ(members(pattern_archive()), left);
+}
+
+// A member arc cannot be given is not handed to it marked either: the run
+// stops before the archiver with the user told, and nothing is lost.
+TEST_P(PatternNameTest, MarkedMembersArcCannotBeGivenAreLeft) {
+    if (GetParam().kind != KIND_ARC) return;
+    make_pattern_archive();
+    std::set<std::string> all = members(pattern_archive());
+    std::vector<std::string> listed = {held_here("a.txt"), held_here("q?.txt")};
+    open_pattern_archive();
+    mark(listed);
+    run_on_marked(state(), delete_operation(), "Deleting Files");
+    EXPECT_EQ(members(pattern_archive()), all);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+// Adding such a file, alone or marked, adds that file alone.
+TEST_P(PatternNameTest, AFileNamedLikeAPatternIsAddedAlone) {
+    std::string ext = std::string(GetParam().file).substr(1);
+    std::set<std::string> wanted;
+    for (const LookAlike& l : look_alikes)
+        if (!refused(l.name)) wanted.insert(l.name);
+
+    state().panel.archive_kind = KIND_DIRECTORY;
+    state().platform.change_directory("C:\\pat");
+    ASSERT_EQ(load_listing(state()), ListingOutcome::Loaded);
+    state().new_archive_name = "C:\\ONE" + ext;
+    for (const LookAlike& l : look_alikes) add_to_archive(state(), GetParam().kind, l.name);
+    EXPECT_EQ(lower_set(members("C:\\ONE" + ext)), wanted);
+    EXPECT_EQ(reports.size(), GetParam().kind == KIND_ARC ? 2u : 0u);
+
+    state().panel.archive_kind = KIND_DIRECTORY;
+    state().platform.change_directory("C:\\pat");
+    ASSERT_EQ(load_listing(state()), ListingOutcome::Loaded);
+    state().new_archive_name = "C:\\MARKED" + ext;
+    for (const std::string& w : wanted) mark({w});
+    run_on_marked(state(), add_to_archive_operation(GetParam().kind), "Archiving Files");
+    EXPECT_EQ(lower_set(members("C:\\MARKED" + ext)), wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, PatternNameTest, ::testing::ValuesIn(archivers),
+                         [](const ::testing::TestParamInfo<Archiver>& info) {
+                             return std::string(info.param.file).substr(2);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Defaults, ArchiverTest, ::testing::ValuesIn(archivers),
                          [](const ::testing::TestParamInfo<Archiver>& info) {
