@@ -212,6 +212,8 @@ void copy_tree(AppState& app, const std::string& target_directory, const std::st
 }
 
 int copy_to_target(AppState& app, const std::string& name) {
+    std::string source = usable_entry_path(app, name);
+    if (source.empty()) return 0;
     std::string& target = app.copy_target;
     if (target.empty()) target.push_back('.');
     if (target.back() != '\\' && target.back() != ':') target += '\\';
@@ -221,7 +223,7 @@ int copy_to_target(AppState& app, const std::string& name) {
         if (ask_text(app, "dup file", new_name, DUP_NAME_LENGTH) != PromptResult::Enter) return 0;
         this_target = target + new_name;
     }
-    copy_file(app, name, this_target);
+    copy_file(app, source, this_target);
     return 0;
 }
 
@@ -241,16 +243,18 @@ int move_entry(AppState& app, const std::string& name) {
         app.process.abort_requested = true;
         return 0;
     }
+    std::string source = usable_entry_path(app, name);
+    if (source.empty()) return 0;
     std::string moved = target_dir + name;
-    if (p.rename_file(name, moved) == DOS_OK) {
-        std::string description = get_description(p, name);
+    if (p.rename_file(source, moved) == DOS_OK) {
+        std::string description = get_description(p, source);
         if (!description.empty()) {
             set_description(p, moved, description);
-            remove_description(p, name);
+            remove_description(p, source);
         }
         return 1;
     }
-    if (copy_file(app, name, app.copy_target) != 0) return 0;
+    if (copy_file(app, source, app.copy_target) != 0) return 0;
     EntryKind arrived = EntryKind::missing;
     if (p.entry_kind(moved, arrived) == DOS_OK && arrived != EntryKind::missing) delete_file_entry(app, name);
     return 1;

@@ -64,18 +64,20 @@ int delete_tree_file(AppState& app, const std::string& path, const DosFindRecord
 
 int delete_file_entry(AppState& app, const std::string& name) {
     Platform& p = app.platform;
+    std::string path = usable_entry_path(app, name);
+    if (path.empty()) return 0;
     uint8_t attributes = 0;
     // A symbolic link is removed itself; its target's bits are not its own.
-    if (kind_of(p, name) != EntryKind::symbolic_link && p.get_attributes(name, attributes) == DOS_OK &&
+    if (kind_of(p, path) != EntryKind::symbolic_link && p.get_attributes(path, attributes) == DOS_OK &&
         (attributes & ATTR_READ_ONLY)) {
         if (!ask_verify(app, format_message("%s is read only, delete anyway", name.c_str()))) return 0;
-        p.set_attributes(name, attributes & ~(ATTR_READ_ONLY | ATTR_DIRECTORY | ATTR_VOLUME_LABEL));
+        p.set_attributes(path, attributes & ~(ATTR_READ_ONLY | ATTR_DIRECTORY | ATTR_VOLUME_LABEL));
     }
-    if (p.delete_file(name) != DOS_OK) {
+    if (p.delete_file(path) != DOS_OK) {
         report_error(app, format_message("Unable to delete %s", name.c_str()));
         return 0;
     }
-    remove_description(p, name);
+    remove_description(p, path);
     return 1;
 }
 
@@ -108,9 +110,11 @@ int delete_tree_contents(AppState& app, const std::string& directory) {
     return 0;
 }
 
-int remove_tree(AppState& app, const std::string& directory) {
+int remove_tree(AppState& app, const std::string& name) {
     Platform& p = app.platform;
-    if (!ask_verify(app, format_message("remove %s", directory.c_str()))) return -1;
+    std::string directory = usable_entry_path(app, name);
+    if (directory.empty()) return -1;
+    if (!ask_verify(app, format_message("remove %s", name.c_str()))) return -1;
     if (kind_of(p, directory) == EntryKind::symbolic_link) {
         if (p.delete_file(directory) != DOS_OK) {
             report_error(app, format_message("unable to remove %s", directory.c_str()));

@@ -102,7 +102,8 @@ MenuResult copy_command(AppState& app) {
     DirEntry* e = selected_entry(app);
     int marked = count_marked(panel);
     if (panel.archive_kind == KIND_DIRECTORY && e && is_directory(*e)) {
-        std::string source(e->name());
+        std::string source = usable_entry_path(app, std::string(e->name()));
+        if (source.empty()) return MenuResult::Done;
         std::optional<std::string> picked = tree_window(app, app.copy_target, "xcopy files to?");
         if (!picked) {
             app.flags.reload_pending = true;

@@ -1,5 +1,6 @@
 #include "fileops/fileops_ui.h"
 
+#include "fileops/paths.h"
 #include "shell/app_state.h"
 #include "tui/boxes.h"
 #include "tui/keyboard_mouse.h"
@@ -35,6 +36,12 @@ PromptResult ask_text(AppState& app, const std::string& title, std::string& buff
 
 void status_message(AppState& app, const std::string& text) {
     if (app.ui.show_status_message) app.ui.show_status_message(text);
+}
+
+std::string usable_entry_path(AppState& app, const std::string& name) {
+    std::string path = entry_path(name);
+    if (path.empty()) report_error(app, format_message("Unable to use %s: a \\ in a name separates directories", name.c_str()));
+    return path;
 }
 
 bool stop_wanted(AppState& app) {

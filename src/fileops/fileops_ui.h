@@ -23,6 +23,9 @@ void tell(AppState& app, const std::string& text);
 // cancelled.
 PromptResult ask_text(AppState& app, const std::string& title, std::string& buffer, int length);
 void status_message(AppState& app, const std::string& text);
+// The path of an entry of the panel's directory (entry_path), or "" after an
+// error box saying that no path can name it.
+std::string usable_entry_path(AppState& app, const std::string& name);
 // Esc typed or Ctrl+Break given since the last look: sets abort_requested
 // and answers true. Other keys typed meanwhile are dropped.
 bool stop_wanted(AppState& app);

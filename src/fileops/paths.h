@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/file_io.h"
+
 namespace drav {
 
 // The path with a backslash at its end (unless it already ends in one).
@@ -10,10 +12,17 @@ inline std::string with_backslash(const std::string& path) {
     return !path.empty() && path.back() == '\\' ? path : path + '\\';
 }
 
-// What follows the last backslash or colon ("C:\DOCS\A.TXT" gives "A.TXT").
-inline std::string last_component(const std::string& path) {
-    size_t cut = path.find_last_of("\\:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+// What follows the last backslash, or a drive's colon ("C:\DOCS\A.TXT" gives
+// "A.TXT").
+inline std::string last_component(const std::string& path) { return name_part(path); }
+
+// The path that names an entry of the current directory by its host name:
+// the name itself, or ".\name" for a name that would read as a drive and a
+// name on it ("c:notes" is that file, not NOTES on drive C:). Empty for a
+// name that no path can name: a backslash in it separates two components.
+inline std::string entry_path(const std::string& name) {
+    if (name.find('\\') != std::string::npos) return {};
+    return name.size() >= 2 && name[1] == ':' ? ".\\" + name : name;
 }
 
 // The two names are equal when ASCII letters are compared without case.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fileops/fileops_ui.h"
+#include "fileops/paths.h"
 #include "listing/descriptions.h"
 #include "listing/listing_line.h"
 #include "platform/cp437.h"
@@ -67,6 +68,8 @@ void choose_setting(Tui& t, uint8_t& setting, int row) {
 
 int rename_entry(AppState& app, const std::string& name) {
     Platform& p = app.platform;
+    std::string path = usable_entry_path(app, name);
+    if (path.empty()) return 0;
     std::string new_name = name;
     // A long name gets a field as wide as the screen allows.
     int length = std::clamp(static_cast<int>(utf8_to_cp437(name, UNSHOWN_CHARACTER).size()), NEW_NAME_LENGTH,
@@ -75,13 +78,16 @@ int rename_entry(AppState& app, const std::string& name) {
         app.process.abort_requested = true;
         return 0;
     }
-    if (p.rename_file(name, new_name) != DOS_OK) {
+    // A new name without a directory is a name in this directory, also one
+    // that would read as a drive: the name left as it was keeps the file.
+    if (new_name.find('\\') == std::string::npos) new_name = entry_path(new_name);
+    if (p.rename_file(path, new_name) != DOS_OK) {
         report_error(app, "Unable to rename " + name);
         return 0;
     }
-    std::string description = get_description(p, name);
+    std::string description = get_description(p, path);
     if (!description.empty()) {
-        remove_description(p, name);
+        remove_description(p, path);
         set_description(p, new_name, description);
     }
     app.flags.reload_pending = true;
@@ -89,10 +95,12 @@ int rename_entry(AppState& app, const std::string& name) {
 }
 
 int describe_file_entry(AppState& app, const std::string& name) {
+    std::string path = usable_entry_path(app, name);
+    if (path.empty()) return 0;
     std::string from_dos;
-    std::string text(dos_text_as_utf8(get_description(app.platform, name), from_dos));  // a DOS tool's text too
+    std::string text(dos_text_as_utf8(get_description(app.platform, path), from_dos));  // a DOS tool's text too
     if (ask_text(app, format_message("Describe \"%s\" :", name.c_str()), text, DESCRIPTION_FIELD) == PromptResult::Enter &&
-        set_description(app.platform, name, text) != 0)
+        set_description(app.platform, path, text) != 0)
         report_error(app, DESCRIPTION_NOT_SAVED);
     return 0;
 }
@@ -131,8 +139,10 @@ bool attribute_dialog(AppState& app) {
 
 int apply_attributes(AppState& app, const std::string& name) {
     Platform& p = app.platform;
+    std::string path = usable_entry_path(app, name);
+    if (path.empty()) return 0;
     uint8_t attributes = 0;
-    if (p.get_attributes(name, attributes) != DOS_OK) {
+    if (p.get_attributes(path, attributes) != DOS_OK) {
         report_error(app, format_message("Unable to read attributes of %s", name.c_str()));
         return 0;
     }
@@ -143,7 +153,7 @@ int apply_attributes(AppState& app, const std::string& name) {
         if (setting == SETTING_CLEAR) attributes &= static_cast<uint8_t>(~row.bit);
         else if (setting == SETTING_SET) attributes |= row.bit;
     }
-    if (p.set_attributes(name, attributes) != DOS_OK)
+    if (p.set_attributes(path, attributes) != DOS_OK)
         report_error(app, format_message("Unable to set the attributes of %s", name.c_str()));
     return 0;
 }

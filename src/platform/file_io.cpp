@@ -42,15 +42,21 @@ int read_whole_file(Platform& p, const std::string& path, std::string& out, size
     return rc;
 }
 
-std::string directory_part(const std::string& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+namespace {
+
+// Where the name part begins: after the last separator, or after the colon
+// of a drive ("C:NAME"). A colon anywhere else is part of a host name.
+size_t name_start(const std::string& path) {
+    size_t cut = path.find_last_of("\\/");
+    if (cut != std::string::npos) return cut + 1;
+    return path.size() >= 2 && path[1] == ':' ? 2 : 0;
 }
 
-std::string name_part(const std::string& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
+}  // namespace
+
+std::string directory_part(const std::string& path) { return path.substr(0, name_start(path)); }
+
+std::string name_part(const std::string& path) { return path.substr(name_start(path)); }
 
 int write_file_atomically(Platform& p, const std::string& path, const std::string& data) {
     // Renaming over a file would replace a read-only one, which DOS never

@@ -23,7 +23,8 @@ int read_file_head(Platform& p, const std::string& path, std::string& out, size_
 int write_file_atomically(Platform& p, const std::string& path, const std::string& data);
 
 // The directory part of a DOS path, with its trailing separator ("C:\DOCS\",
-// "C:", ""), and the name part.
+// "C:", ""), and the name part. A colon separates only a drive letter at the
+// start: in ".\c:notes" and "C:\DOCS\12:30.LOG" it belongs to the name.
 std::string directory_part(const std::string& path);
 std::string name_part(const std::string& path);
 

@@ -4,9 +4,11 @@
 #include "archives/wildcard.h"
 #include "external/external_commands.h"
 #include "fileops/drive_checks.h"
+#include "fileops/fileops_ui.h"
 #include "listing/listing.h"
 #include "platform/ascii.h"
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/commands.h"
@@ -26,10 +28,7 @@ namespace {
 constexpr KeyCode KEY_ALT_V = 0x2F00;
 
 // The last component of a DOS path ("D:\ARC\X.ZIP" gives "X.ZIP").
-std::string last_component(const std::string& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
+std::string last_component(const std::string& path) { return name_part(path); }
 
 // Files that are extracted rather than viewed when Enter is pressed on an
 // archive member.
@@ -172,7 +171,7 @@ KeyCode open_selected(AppState& app) {
         // A directory stored in an archive is only a name in the archive's
         // directory: the name must not move the panel about the disk.
         if (panel.archive_kind != KIND_DIRECTORY) return 0;
-        change_directory(app, name);
+        change_directory(app, usable_entry_path(app, name));
         reset_saved_position(app);
         app.flags.reload_pending = true;
         return 0;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/file_io.h"
+
 namespace drav {
 
 void FakePlatform::set_drive_fault(int drive, uint16_t code, int calls) {
@@ -178,10 +180,7 @@ int FakePlatform::replace_file(const std::string& from, const std::string& targe
 }
 
 namespace {
-std::string last_name(const std::string& path) {
-    size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
+std::string last_name(const std::string& path) { return name_part(path); }
 }  // namespace
 
 int FakePlatform::get_attributes(const std::string& path, uint8_t& attributes) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/file_io.h"
 #include "platform/posix/dos_xattr.h"
 #include "platform/posix/host_time.h"
 #include "platform/posix/posix_platform_impl.h"
@@ -197,8 +198,7 @@ int PosixPlatform::rename_file(const std::string& from, const std::string& to) {
         // The target name exists, unless it is the source itself under
         // another letter case: then the rename changes the case.
         if (!same_entry(a.host, b.host)) return fail(DOS_ACCESS_DENIED);
-        size_t cut = to.find_last_of("\\/:");
-        std::string given = cut == std::string::npos ? to : to.substr(cut + 1);
+        std::string given = name_part(to);
         if (given.empty() || given == b.components.back()) return 0;
         target = b.host.substr(0, b.host.size() - b.components.back().size()) + given;
         if (rename(a.host.c_str(), target.c_str()) != 0) return fail_errno(errno);
