@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "listing/listing_line.h"
+#include "platform/cp437.h"
 #include "platform/print_spooler.h"
 #include "shell/app_state.h"
 #include "tui/keyboard_mouse.h"
@@ -17,6 +19,17 @@ namespace drav {
 namespace {
 
 constexpr const char* NOT_INSTALLED = "print spooler not installed";
+// The window is 67 columns wide: a blank, the name, and its last column,
+// which the row clears after the name.
+constexpr size_t NAME_ROOM = 65;
+
+// A job's name as the window's row shows it: in code page 437, and a host
+// path too long for the row keeps its end (the file's own name) after "...".
+std::string queue_row_text(const std::string& name) {
+    std::string cells = utf8_to_cp437(name, UNSHOWN_CHARACTER);
+    if (cells.size() <= NAME_ROOM) return cells;
+    return "..." + cells.substr(cells.size() - (NAME_ROOM - 3));
+}
 
 bool spooler_ready(AppState& app, PrintSpooler* spooler) {
     if (spooler && spooler->installed()) return true;
@@ -57,7 +70,7 @@ void show_print_queue(AppState& app, PrintSpooler* spooler) {
         [&](int index, bool highlighted) {
             if (index >= 0 && index < static_cast<int>(names.size())) {
                 set_attribute(t, colour(t, highlighted ? COLOUR_SELECT_BAR : COLOUR_WINDOW_NORMAL));
-                put_clipped(t, " " + names[index]);
+                put_clipped(t, " " + queue_row_text(names[index]));
             }
             set_attribute(t, colour(t, COLOUR_WINDOW_NORMAL));
             clear_to_eol(t);

@@ -92,6 +92,25 @@ TEST_F(PrintQueueTest, DelTwiceRemovesTheJobOnce) {
     EXPECT_EQ(second_row.find("b.txt"), std::string::npos) << second_row;
 }
 
+// Job names are host paths: their letters are shown as the screen's own,
+// and one longer than the row keeps the file's name, inside the frame; Del
+// still names the job to the spooler as it was queued.
+TEST_F(PrintQueueTest, NamesShowTheirLettersAndTheEndOfALongPath) {
+    FakeSpooler spooler;
+    const std::string deep = "/tmp/" + std::string(90, 'd') + "/report.txt";
+    spooler.jobs = {"/tmp/caf\xC3\xA9.txt", deep};
+    open_with(spooler);
+    std::string first_row, second_row;
+    in_queue_window({}, [&] {
+        first_row = row(7);
+        second_row = row(8);
+    }, {KEY_DOWN, KEY_DEL, KEY_ESC});
+    EXPECT_NE(first_row.find(" /tmp/caf\x82.txt "), std::string::npos) << first_row;
+    EXPECT_EQ(second_row.substr(5, 8), "\xB3 ...ddd") << second_row;
+    EXPECT_EQ(second_row.substr(61, 13), "/report.txt \xB3") << second_row;
+    EXPECT_EQ(spooler.calls, (std::vector<std::string>{"queue", "remove " + deep, "release"}));
+}
+
 TEST_F(PrintQueueTest, CtrlCCancelsAllAndCloses) {
     FakeSpooler spooler;
     spooler.jobs = {"/tmp/a.txt"};
