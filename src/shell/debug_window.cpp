@@ -49,7 +49,10 @@ void debug_window(AppState& app) {
     put_text(t, text);
     std::snprintf(text, sizeof text, " coreleft()  = %llu\n\r", free_memory());
     put_text(t, text);
-    std::snprintf(text, sizeof text, " errno : %s\n\r", std::strerror(error_number));
+    // The host's message texts run longer than the row: cut short of its
+    // last column (a full row would wrap and leave a blank one before the
+    // next figure).
+    std::snprintf(text, sizeof text, " errno : %.29s\n\r", std::strerror(error_number));
     put_text(t, text);
     std::snprintf(text, sizeof text, " doserrno : %i\n\r", app.platform.extended_error());
     put_text(t, text);

@@ -1,4 +1,7 @@
 // Start-up with the screen, the drive commands and the debug window.
+#include <cerrno>
+
+#include "shell/main_loop.h"
 #include "shell_fixture.h"
 
 namespace drav::test {
@@ -67,6 +70,18 @@ TEST_F(ShellTest, DebugWindowShowsTheHostFigures) {
     EXPECT_EQ(rows[2].substr(1, 8), " model :") << window;
     EXPECT_EQ(rows[6].substr(1, 30), " heapcheck : none on this host") << window;
     EXPECT_EQ(row(7).find("Debug"), std::string::npos);  // closed again
+
+    // The host's message for the error number may be longer than a row (a
+    // read that would block, as the terminal's input often leaves it): it is
+    // cut short of the last column, and the next figure is on the next row.
+    window.clear();
+    console.push_delay(2000);
+    console.push_key('x');
+    errno = EAGAIN;
+    debug_window(state());
+    EXPECT_NE(window.find(" errno : Resource temporarily unavaila \xB3\n\xB3 doserrno : "), std::string::npos)
+        << window;
+    EXPECT_NE(window.find("\xB3 heapcheck : "), std::string::npos) << window;
 }
 
 }  // namespace
