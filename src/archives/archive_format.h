@@ -36,6 +36,7 @@ struct HostNaming {
     bool member_patterns = false;     // member names are read as wildcard patterns ([...] escapes)
     bool file_patterns = false;       // so are the names of files to add
     bool bare_wildcards = false;      // "*" and "?" in any name are wildcards nothing escapes
+    bool dash_is_input = false;       // a file to add named "-" is standard input, in a list too
 };
 
 struct ArchiveFormat {

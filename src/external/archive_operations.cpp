@@ -309,7 +309,9 @@ std::string member_argument(ArchiveKind kind, const std::string& member) {
 }
 
 std::string file_argument(ArchiveKind kind, const std::string& file) {
-    return host_naming(kind).file_patterns ? name_pattern(file) : file;
+    const HostNaming naming = host_naming(kind);
+    if (naming.file_patterns) return name_pattern(file);
+    return naming.dash_is_input && file == "-" ? "./-" : file;
 }
 
 bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& name) {

@@ -258,6 +258,33 @@ TEST_P(ArchiverTest, DeleteOneAndMarked) {
     EXPECT_FALSE(left.empty());
 }
 
+// A file named "-" is added with what it holds, alone and marked: zip
+// reads standard input for that name, also from its list of names, and
+// stored an empty member (the list itself was its input).
+TEST_P(ArchiverTest, AFileNamedDashIsAddedWithWhatItHolds) {
+    const std::string ext = std::string(GetParam().file).substr(1);
+    drives.write_file("c/src/-", "dash alone\n");
+    struct Case {
+        const char* archive;
+        bool marked;
+    };
+    for (const Case c : {Case{"ONE", false}, Case{"MARKED", true}}) {
+        SCOPED_TRACE(c.archive);
+        open_directory();
+        state().new_archive_name = std::string("C:\\") + c.archive + ext;
+        if (c.marked) {
+            mark({"-", "a.txt"});
+            run_on_marked(state(), add_to_archive_operation(GetParam().kind), "Archiving Files");
+        } else {
+            add_to_archive(state(), GetParam().kind, "-");
+        }
+        open_archive(std::string("C:\\") + c.archive + ext);
+        int i = index_of("-");
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(state().panel.entries[i].size, 11u);
+    }
+}
+
 // Del on one of two members of the same name, one at the top of the
 // archive and one in a directory, deletes that member and keeps the other:
 // the archiver is given the name as stored and matches it whole. (ARC
