@@ -24,20 +24,22 @@ bool same_key(const uint8_t* record, const char* key) {
 }
 
 // Writes a help text, acting on its in-text codes. At a page break a key or
-// click turns the page, except Esc, which ends the text there.
-void show_text(Tui& t, std::FILE* f, uint32_t length) {
+// click turns the page, except Esc, which ends the text there. False when
+// not one byte of a text that has some could be read (it lies past the end
+// of the file).
+bool show_text(Tui& t, std::FILE* f, uint32_t length) {
     uint8_t normal = colour(t, COLOUR_WINDOW_NORMAL);
     bool emphasis = false;
     set_attribute(t, normal);
     for (uint32_t i = 0; i < length; ++i) {
         int c = std::fgetc(f);
-        if (c == EOF) break;
+        if (c == EOF) return i > 0;
         switch (c) {
         case '\n':
             put_text(t, "\r\n");
             break;
         case '\f':
-            if (wait_key_or_click(t) == KEY_ESC) return;
+            if (wait_key_or_click(t) == KEY_ESC) return true;
             clear_window(t);
             break;
         case 0x01: set_attribute(t, colour(t, COLOUR_ARCHIVE)); break;
@@ -54,6 +56,7 @@ void show_text(Tui& t, std::FILE* f, uint32_t length) {
             break;
         }
     }
+    return true;
 }
 
 void show_key(Tui& t, const char* key) {
@@ -79,9 +82,11 @@ void show_key(Tui& t, const char* key) {
         }
         if (!same_key(record, key)) continue;
         // The offset is checked by the seek and the length by the reads: a
-        // text running past the end of the file ends there.
-        if (std::fseek(f, static_cast<long>(u32_at(record + 22)), SEEK_SET) == 0)
-            show_text(t, f, u32_at(record + 26));
+        // text running past the end of the file ends there, one that begins
+        // past it is a damaged file.
+        bool shown = std::fseek(f, static_cast<long>(u32_at(record + 22)), SEEK_SET) == 0 &&
+                     show_text(t, f, u32_at(record + 26));
+        if (!shown) put_text(t, format_message("\r\r\r   Error reading %s", path.c_str()));
         std::fclose(f);
         return;
     }

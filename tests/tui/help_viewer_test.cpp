@@ -188,6 +188,22 @@ TEST_F(HelpViewerTest, TextRunningPastTheEndOfTheFileStopsThere) {
     tui.idle = [&] { seen = text(11, 6, 8); };
     run_help(tui, console, "cut", 1);
     EXPECT_EQ(seen, "abcdef  ");
+
+    // A text that begins past the end of the file is a damaged file, not an
+    // empty page; an empty text is no fault.
+    bytes = build_help_file({{"cut", "abcdef"}, {"empty", ""}});
+    bytes[22] = 0xF0;  // offset far beyond the file
+    bytes[25] = 0x7F;
+    write_file(bytes);
+    std::string row;
+    tui.idle = [&] {
+        std::string s = text(11, 6, 59);
+        row = s.substr(0, s.find_last_not_of(' ') + 1);
+    };
+    run_help(tui, console, "cut", 1);
+    EXPECT_EQ(row, "   Error reading " + tui.help_path);
+    run_help(tui, console, "empty", 1);
+    EXPECT_EQ(row, "");
 }
 
 TEST(HelpSource, ParsesEntriesCodesAndPages) {
