@@ -158,6 +158,17 @@ void go_to_parent(AppState& app) {
     redraw_list(app);
 }
 
+// A directory made or described in the window is an entry of its parent: a
+// panel showing that parent is read again once the window has closed, so it
+// does not go on without the new directory or with the old description.
+void reload_panel_holding(AppState& app, const std::string& path) {
+    size_t cut = path.find_last_of('\\');
+    if (cut == std::string::npos) return;
+    std::string parent = path.substr(0, cut == 2 ? 3 : cut);  // "C:\" is the top
+    if (app.panel.archive_kind == KIND_DIRECTORY && app.platform.same_file(parent, app.panel.panel_directory))
+        app.flags.reload_pending = true;
+}
+
 void describe_selected(AppState& app) {
     TreeState& tree = app.tree;
     int s = tree.list.selected;
@@ -174,9 +185,12 @@ void describe_selected(AppState& app) {
         shown = "..." + path.substr(from);
     }
     std::string prompt = "Describe \"" + shown + "\" :";
-    if (input_host_prompt(*app.tui, prompt, text, DESCRIBE_LENGTH) == PromptResult::Enter &&
-        set_description(p, path, text) != 0 && app.ui.error_box)
-        app.ui.error_box(DESCRIPTION_NOT_SAVED);
+    if (input_host_prompt(*app.tui, prompt, text, DESCRIBE_LENGTH) != PromptResult::Enter) return;
+    if (set_description(p, path, text) != 0) {
+        if (app.ui.error_box) app.ui.error_box(DESCRIPTION_NOT_SAVED);
+        return;
+    }
+    reload_panel_holding(app, path);
 }
 
 // ---- the menu actions --------------------------------------------------------------
@@ -206,6 +220,7 @@ MenuResult make_action(AppState& app) {
     TreeState& tree = app.tree;
     std::optional<std::string> made = make_directory(app, tree_full_path(tree, tree.list.selected));
     if (!made) return MenuResult::StayOpen;
+    reload_panel_holding(app, *made);
     char letter = static_cast<char>((*made)[0] & ~0x20);
     tree_invalidate(app, letter);
     set_tree_list_window(app);

@@ -2,6 +2,7 @@
 // search, Describe, Reread, printing, and the Directory command.
 #include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -340,6 +341,39 @@ TEST_F(SmallTree, MakeCreatesInsideTheSelectedDirectoryAndSelectsIt) {
     // Cancelled: nothing made, the tree stays.
     push({alt_letter('K'), KEY_ESC, KEY_ENTER});
     EXPECT_EQ(open("C:\\ARCHIVE"), "C:\\ARCHIVE");
+}
+
+// A directory made or described in the window is seen in the panel that
+// shows its parent once the window is closed, also when it was cancelled;
+// a panel elsewhere is left as it is (with its marks).
+TEST_F(SmallTree, MakeAndDescribeInTheWindowAreSeenInThePanel) {
+    drives.write_file("c/BIN/TOOL.EXE", "t");
+    struct Case {
+        const char* panel;  // the panel's directory while the window is used
+        bool reread;
+    };
+    const Case cases[] = {{"C:\\", true}, {"C:\\BIN", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        ASSERT_EQ(state().platform.change_directory(c.panel), 0);
+        std::filesystem::remove_all(drives.host("c/NEW"));
+        std::filesystem::remove(drives.host("c/descript.ion"));
+        state().flags.reload_pending = true;
+        keys({});
+        // Alt+Y: the tree at the panel's directory; Left to the root, where
+        // NEW is made and described, and the window is left with Esc.
+        push({alt_letter('Y'), KEY_LEFT, alt_letter('K')});
+        console.push_text("NEW");
+        push({KEY_ENTER, KEY_CTRL_D});
+        console.push_text("fresh");
+        push({KEY_ENTER, KEY_ESC});
+        keys({});
+        EXPECT_EQ(get_description(state().platform, "C:\\NEW"), "fresh");
+        int at = index_of("NEW");
+        EXPECT_EQ(at >= 0, c.reread);
+        if (at >= 0) EXPECT_EQ(state().panel.entries[at].description(), "fresh");
+        EXPECT_EQ(index_of("TOOL.EXE") >= 0, !c.reread);
+    }
 }
 
 TEST_F(SmallTree, DriveShowsTheOtherDrivesTreeAtItsCurrentDirectory) {
