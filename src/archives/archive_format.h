@@ -37,6 +37,8 @@ struct HostNaming {
     bool file_patterns = false;       // so are the names of files to add
     bool bare_wildcards = false;      // "*" and "?" in any name are wildcards nothing escapes
     bool dash_is_input = false;       // a file to add named "-" is standard input, in a list too
+    bool latin1_names = false;        // stored names are read byte for byte as ISO 8859-1 and
+                                      // matched against the UTF-8 of that reading
 };
 
 struct ArchiveFormat {

@@ -10,6 +10,7 @@
 #include "fileops/fileops_ui.h"
 #include "fileops/rename.h"
 #include "listing/listing.h"
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
 #include "shell/navigation.h"
@@ -305,7 +306,13 @@ std::string name_pattern(const std::string& name) {
 }  // namespace
 
 std::string member_argument(ArchiveKind kind, const std::string& member) {
-    return host_naming(kind).member_patterns ? name_pattern(member) : member;
+    const HostNaming naming = host_naming(kind);
+    if (naming.latin1_names) {
+        std::string out;
+        for (unsigned char c : member) append_utf8(out, c);
+        return out;
+    }
+    return naming.member_patterns ? name_pattern(member) : member;
 }
 
 std::string file_argument(ArchiveKind kind, const std::string& file) {

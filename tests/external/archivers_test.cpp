@@ -285,6 +285,41 @@ TEST_P(ArchiverTest, AFileNamedDashIsAddedWithWhatItHolds) {
     }
 }
 
+// A member whose name has a letter beyond ASCII is found by Copy and Del
+// (jlha reads every stored name as ISO 8859-1, and found nothing when given
+// the stored bytes: Copy brought nothing out and Del deleted nothing, with
+// no word said).
+TEST_P(ArchiverTest, AMemberNamedBeyondAsciiIsFound) {
+    const std::string ext = std::string(GetParam().file).substr(1);
+    drives.write_file("c/src/caf\xc3\xa9.txt", "accent\n");
+    const char* makers[] = {
+        "zip -q \"$A\" caf\xc3\xa9.txt a.txt",
+        "jlha a \"$A\" caf\xc3\xa9.txt a.txt >/dev/null",
+        "arc a \"$A\" caf\xc3\xa9.txt a.txt >/dev/null",
+        "arj a -y \"$A\" caf\xc3\xa9.txt a.txt >/dev/null",
+    };
+    make(makers[GetParam().kind - 1], "c/CAFE" + ext);
+    const std::string archive = "C:\\CAFE" + ext;
+    open_archive(archive);
+    int i = -1;
+    for (int n = 0; n < state().panel.entry_count(); ++n)
+        if (strcasecmp(std::string(state().panel.entries[n].name()).c_str(), "a.txt") != 0) i = n;
+    ASSERT_GE(i, 0);
+    const std::string accented(state().panel.entries[i].name());
+
+    drives.make_dir("d/CAFE");
+    state().copy_target = "D:\\CAFE";
+    copy_entry(state(), command_name(accented));
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(drives.host("d/CAFE"))) out.insert(e.path().filename());
+    ASSERT_EQ(out.size(), 1u) << accented;
+    EXPECT_EQ(drives.read_file("d/CAFE/" + *out.begin()), "accent\n");
+
+    open_archive(archive);
+    delete_entry(state(), command_name(accented));
+    EXPECT_EQ(members(archive).size(), 1u);
+}
+
 // Del on one of two members of the same name, one at the top of the
 // archive and one in a directory, deletes that member and keeps the other:
 // the archiver is given the name as stored and matches it whole. (ARC
