@@ -32,7 +32,9 @@ void print_member(AppState& app, const std::string& name) {
     v.name_kind = ValueKind::member;
     v.directory = app.panel.panel_directory;
     v.archive = app.panel.archive_path;
-    expand_and_run(app, archiver_template(app.config, app.panel.archive_kind, SLOT_PRINT_FILE), v);
+    // A template that fails (the archiver, or the print command it feeds)
+    // is reported and stops a run over marked members, as Copy does.
+    run_archiver(app, archiver_template(app.config, app.panel.archive_kind, SLOT_PRINT_FILE), v);
 }
 
 std::string submit_message(int code) {

@@ -248,5 +248,40 @@ TEST_F(PrintTest, ArchiveMemberPrintsThroughTheKindsTemplate) {
     EXPECT_EQ(printed(), "");  // the archiver prints, not the device
 }
 
+// A print template that fails (here the print command it feeds, as lp does
+// without a printer) is reported with its exit status, and a run over marked
+// members stops at the first.
+TEST_F(PrintTest, AFailingArchivePrintIsReportedAndStopsTheMarkedRun) {
+    drives.write_file("c/ONE.TXT", "1");
+    drives.write_file("c/TWO.TXT", "2");
+    std::string cmd = "cd '" + drives.host("c") + "' && zip -q DATA.ZIP ONE.TXT TWO.TXT";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    start();
+    use_printer_file();
+    std::vector<std::string> errors;
+    state().ui.error_box = [&](const std::string& m) { errors.push_back(m); };
+    const std::string tried = drives.host("tried.log");
+    set_field(state().config.archivers[0].slots[SLOT_PRINT_FILE], "*echo % >> " + tried + "; exit 3");
+    ASSERT_EQ(select_by_name(state().panel, "DATA.ZIP"), 1);
+    EXPECT_EQ(open_as_archive(state(), KIND_ZIP), MenuResult::Done);
+    keys({});
+    ASSERT_EQ(state().panel.archive_kind, KIND_ZIP);
+    for (DirEntry& e : state().panel.entries) e.marked = true;
+    // Once the shell waits: a key for the "operation aborted" box, then Alt+Q.
+    console.push_key(alt_letter('P'));
+    std::vector<KeyCode> later = {'x', alt_letter('Q')};
+    on_idle = [&] {
+        if (!later.empty() && console.script_done()) {
+            console.push_key(later.front());
+            later.erase(later.begin());
+        }
+    };
+    main_loop(state());
+    on_idle = nullptr;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("exit status 3"), std::string::npos) << errors[0];
+    EXPECT_EQ(drives.read_file("tried.log"), "ONE.TXT\n");
+}
+
 }  // namespace
 }  // namespace drav::test
