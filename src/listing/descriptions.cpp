@@ -111,8 +111,14 @@ std::string_view DescriptionIndex::find(std::string_view name) const {
 
 namespace {
 
-// A name with a line break cannot be written as one line of the file.
-bool fits_one_line(const std::string& name) { return name.find_first_of("\r\n") == std::string::npos; }
+// Whether one line of the file can hold the name and give it back: not with
+// a line break, nor with a double quote where quotes delimit the name (one
+// with a blank is written in quotes; a line beginning with one is read so).
+bool fits_one_line(const std::string& name) {
+    if (name.find_first_of("\r\n") != std::string::npos) return false;
+    bool delimited = name.find(' ') != std::string::npos || (!name.empty() && name[0] == '"');
+    return !delimited || name.find('"') == std::string::npos;
+}
 
 std::string format_line(const std::string& name, const std::string& description) {
     std::string line = name.find(' ') != std::string::npos ? "\"" + name + "\"" : name;

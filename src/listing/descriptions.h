@@ -76,7 +76,9 @@ std::string get_description(Platform& p, const std::string& path);
 int remove_description(Platform& p, const std::string& path);
 
 // Sets the description of the file named by path; the line moves to the end
-// of the file. An empty text only removes it. 0, or -1 on failure.
+// of the file. An empty text only removes it. 0, or -1 on failure, also for
+// a name that a line cannot give back (a line break; a double quote in a
+// name with a blank or at its start).
 int set_description(Platform& p, const std::string& path, const std::string& text);
 
 // As set_description, with the text formatted printf-style.

@@ -129,6 +129,33 @@ TEST_F(Descriptions, LineBreaksCannotAddLines) {
     EXPECT_EQ(file(), "a.txt first  b.txt injected c.txt too\r\n");
 }
 
+// A name whose line would be read back as another name is refused: a double
+// quote in a name written in quotes (it has a blank), or at its start. A
+// quote inside a bare name is no delimiter.
+TEST_F(Descriptions, NamesWithQuotesAreWrittenOnlyWhenTheyReadBack) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a\"b.txt", "say \"hi\"", true},
+        {"my \"best\" file.txt", "lost words", false},
+        {"\"quoted", "say \"hi\"", false},
+        {"\"bare\"", "text", false},
+    };
+    td.write_file("c/my ", "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        td.write_file("c/descript.ion", "other.txt keep me\r\n");
+        EXPECT_EQ(set_description(p, c.name, c.text), c.written ? 0 : -1);
+        EXPECT_EQ(get_description(p, c.name), c.written ? c.text : "");
+        EXPECT_EQ(get_description(p, "my "), "");
+        EXPECT_EQ(get_description(p, "OTHER.TXT"), "keep me");
+        if (!c.written) EXPECT_EQ(file(), "other.txt keep me\r\n");
+    }
+}
+
 // The 40-character limit counts characters, so a cut never splits one.
 TEST_F(Descriptions, LimitCountsCharactersNotBytes) {
     std::string e_acute = "\xC3\xA9";
