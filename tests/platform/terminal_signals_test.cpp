@@ -1,6 +1,7 @@
 // The terminal console on a pseudo-terminal: whatever signal ends the
 // program, the terminal is given back first (line mode, echo, normal screen,
-// mouse reporting off, xterm's meta mode restored); SIGPIPE ends nothing.
+// mouse reporting off, xterm's meta mode restored); SIGPIPE ends nothing;
+// the descriptors it opens are not handed on to the programs it runs.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/posix/terminal_console.h"
@@ -122,6 +124,43 @@ TEST(TerminalSignals, SigpipeAndSigxfszAreIgnored) {
         ASSERT_TRUE(WIFEXITED(status)) << strsignal(sig) << " status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 0) << strsignal(sig);
     }
+}
+
+// Every program the shell runs (archivers, viewers, user commands, a shell
+// left in the background) would otherwise hold the console's own copy of
+// the terminal and the pipe its signal handlers wake it through.
+TEST(TerminalSignals, TheConsolesDescriptorsCloseOnExec) {
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    pid_t child = fork();
+    if (child == 0) {
+        TerminalOptions options;
+        options.output = fdopen(dup(pty.slave), "w");
+        options.input_fd = pty.slave;
+        options.term = "xterm";
+        options.install_signal_handlers = false;
+        auto open_fds = [] {
+            std::set<int> fds;
+            for (int fd = 0; fd < 256; ++fd)
+                if (fcntl(fd, F_GETFD) != -1) fds.insert(fd);
+            return fds;
+        };
+        std::set<int> before = open_fds();
+        std::unique_ptr<Console> console = make_terminal_console(options);
+        if (!console) _exit(90);
+        int opened = 0;
+        for (int fd : open_fds()) {
+            if (before.count(fd)) continue;
+            ++opened;
+            if (!(fcntl(fd, F_GETFD) & FD_CLOEXEC)) _exit(10 + fd);
+        }
+        _exit(opened > 0 ? 0 : 91);  // 91: the console opened nothing to check
+    }
+    int status = 0;
+    std::string written;
+    while (waitpid(child, &status, WNOHANG) == 0) pty.drain(written, 10);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 + the first descriptor a program would inherit";
 }
 
 }  // namespace

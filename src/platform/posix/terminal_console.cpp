@@ -242,7 +242,9 @@ bool TerminalConsole::start() {
     force_alternate_screen_ = !terminfo_of(options_.term, fileno(out_)).alternate_screen;
     if (force_alternate_screen_) write_raw(enter_alternate_sequence);
 
-    int dup_fd = ::dup(in_fd);
+    // The console's own descriptors close on exec: the programs it runs get
+    // the terminal on 0, 1 and 2 only, and never the wake-up pipe.
+    int dup_fd = ::fcntl(in_fd, F_DUPFD_CLOEXEC, 0);
     in_ = dup_fd >= 0 ? ::fdopen(dup_fd, "r") : nullptr;
     if (in_ == nullptr) return false;
     term_ = newterm(options_.term, out_, in_);
@@ -280,8 +282,7 @@ bool TerminalConsole::start() {
     }
 
     int pipe_fds[2];
-    if (::pipe(pipe_fds) == 0) {
-        for (int fd : pipe_fds) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    if (::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) == 0) {
         signal_state.wake_read = pipe_fds[0];
         signal_state.wake_write = pipe_fds[1];
     }
