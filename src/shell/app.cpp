@@ -37,10 +37,6 @@ void wire_hooks(App& a) {
     t.platform = &app.platform;
     t.report_out_of_memory = app.ui.report_out_of_memory;
     t.idle = [&app] { draw_clock(app); };
-    t.relayout = [&app] {
-        relayout_screen(app);
-        draw_menu_bar(*app.tui, app.menus.menu_bar, false);
-    };
     t.idle_interval_ms = CLOCK_INTERVAL_MS;
     t.help_path = default_help_path(app.platform.executable_path());
 }
@@ -94,6 +90,13 @@ int App::open(Console& console, const std::vector<std::string>& args) {
     load_listing(state);
     draw_status_lines(state);
     draw_panel(state);
+    // From here on a resize lays the shell's screen out beneath open boxes;
+    // before, there is none to lay out (a box about the configuration keeps
+    // the blank screen around it).
+    t.relayout = [this] {
+        relayout_screen(state);
+        draw_menu_bar(*tui, state.menus.menu_bar, false);
+    };
 
     if (state.config.option(OPT_MOUSE_ENABLED)) mouse_reset(t);
     mouse_move_to(t, 1, 1);

@@ -13,8 +13,17 @@ TEST_F(ShellTest, DamagedConfigurationEndsWithStatusZeroAfterItsBox) {
     setenv("DRAV", drives.host("cfg").c_str(), 1);
     app = std::make_unique<App>(drives.platform());
     ASSERT_EQ(start_checks(app->state, {}, stdout, stderr).result, StartResult::run);
+    // The terminal grows while the box waits: no shell screen is drawn
+    // beneath it, for there is none yet.
+    console.push_delay(500);
+    console.push_resize(30);
+    console.push_delay(500);
     console.push_key(KEY_ENTER);  // closes the box
     EXPECT_EQ(app->open(console, {}), EXIT_OK);
+    for (int r = 1; r <= 30; ++r) {
+        EXPECT_EQ(row(r).find("bytes free"), std::string::npos) << r << ": " << row(r);
+        EXPECT_EQ(row(r).find("Directory:"), std::string::npos) << r << ": " << row(r);
+    }
     EXPECT_EQ(drives.read_file("cfg/drav.cfg"), "too short");  // nothing overwritten
     // Kept for standard error, where it outlasts the screen.
     EXPECT_EQ(app->fatal_message, "Invalid configuration file: " + drives.host("cfg") + "/drav.cfg, please delete");
