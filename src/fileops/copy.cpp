@@ -148,7 +148,11 @@ void copy_tree_level(AppState& app, const std::string& target_directory, const s
     // Every entry, hidden and system ones too, with its kind from the
     // directory itself: a copy needs no more of each entry than that.
     WalkListing listing;
-    if (p.read_walk_directory(source_directory, listing) != DOS_OK) return;
+    if (p.read_walk_directory(source_directory, listing) != DOS_OK) {
+        // Said, not skipped in silence: the copy would look complete.
+        report_error(app, format_message("Unable to read directory %s", source_directory.c_str()));
+        return;
+    }
     // The description file is read only where the listing shows one.
     DescriptionTable descriptions;
     auto description_file = std::find_if(listing.entries.begin(), listing.entries.end(),

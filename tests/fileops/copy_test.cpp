@@ -276,6 +276,35 @@ TEST_F(FileopsTest, TreeCopyRefusesSpecialFilesAndGoesOn) {
     EXPECT_FALSE(state().process.abort_requested);
 }
 
+// A platform on which one directory cannot be read, as one without read
+// permission is for any user but root.
+class UnreadableDirectory : public FakePlatform {
+public:
+    UnreadableDirectory(Platform& real, std::string name) : FakePlatform(real), name_(std::move(name)) {}
+    int read_walk_directory(const std::string& path, WalkListing& out) override {
+        if (path.size() >= name_.size() && path.compare(path.size() - name_.size(), name_.size(), name_) == 0)
+            return DOS_ACCESS_DENIED;
+        return FakePlatform::read_walk_directory(path, out);
+    }
+
+private:
+    std::string name_;
+};
+
+// A directory of the tree that cannot be read is reported, the rest copied.
+TEST_F(FileopsTest, TreeCopyReportsADirectoryItCannotRead) {
+    drives.write_file("c/SRC/A.TXT", "a");
+    drives.write_file("c/SRC/LOCKED/B.TXT", "b");
+    drives.write_file("c/SRC/Z.TXT", "z");
+    drives.make_dir("d/COPY");
+    begin_on<UnreadableDirectory>("", "LOCKED");
+    copy_tree(state(), "D:\\COPY", "C:\\SRC");
+    EXPECT_EQ(errors, std::vector<std::string>{"Unable to read directory C:\\SRC\\LOCKED"});
+    EXPECT_EQ(drives.read_file("d/COPY/A.TXT"), "a");
+    EXPECT_EQ(drives.read_file("d/COPY/Z.TXT"), "z");
+    EXPECT_FALSE(drives.exists("d/COPY/LOCKED/B.TXT"));
+}
+
 TEST_F(FileopsTest, TreeCopyIntoItsOwnSubtreeIsRefused) {
     drives.write_file("c/SRC/A.TXT", "a");
     drives.make_dir("c/SRC/INNER");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
@@ -21,11 +22,15 @@ protected:
         record();
     }
     // The same over a fake platform wrapping the real one.
-    void begin_fake(const std::string& where = "") {
+    void begin_fake(const std::string& where = "") { begin_on<FakePlatform>(where); }
+    // The same over a fake platform of the test's own (a FakePlatform made
+    // from the real one and the extra arguments).
+    template <typename P, typename... Extra>
+    void begin_on(const std::string& where, Extra&&... extra) {
         drives.make_dir("cfg");
         setenv("DRAV", drives.host("cfg").c_str(), 1);
         Platform& real = drives.remake_platform(where);
-        fake = std::make_unique<FakePlatform>(real);
+        fake = std::make_unique<P>(real, std::forward<Extra>(extra)...);
         app = std::make_unique<App>(*fake);
         ASSERT_EQ(start_checks(app->state, {}, stdout, stderr).result, StartResult::run);
         ASSERT_EQ(app->open(console, {}), -1);
