@@ -323,6 +323,12 @@ std::string file_argument(ArchiveKind kind, const std::string& file) {
 
 bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& name) {
     const ArchiveFormat* f = archive_format(kind);
+    if (f && name.empty()) {
+        // Left out of the command, no name would stand for every member.
+        report_error(app, "A member without a name cannot be handed to the archiver");
+        app.process.abort_requested = true;
+        return false;
+    }
     if (!f || !f->host.bare_wildcards || name.find_first_of("*?") == std::string::npos) return true;
     report_error(app, "Cannot hand " + name + " to " + f->name + ": it takes * and ? for wildcards");
     app.process.abort_requested = true;

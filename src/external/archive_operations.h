@@ -93,8 +93,10 @@ std::string member_argument(ArchiveKind kind, const std::string& member);
 // The same for the name of a file to add to an archive of the kind.
 std::string file_argument(ArchiveKind kind, const std::string& file);
 // Whether the kind's archivers can be given the name of a member or file:
-// arc reads "*" and "?" as wildcards wherever they stand and has no escape,
-// so such a name would reach other members or files too. When not, the
+// not an empty name (a damaged archive's member), which would leave the
+// command naming none, and so every member; and arc reads "*" and "?" as
+// wildcards wherever they stand and has no escape, so such a name would
+// reach other members or files too. When not, the
 // error box says so and a run over marked entries stops, as after a
 // failed archiver.
 bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& name);

@@ -320,6 +320,31 @@ TEST_P(ArchiverTest, AMemberNamedBeyondAsciiIsFound) {
     EXPECT_EQ(members(archive).size(), 1u);
 }
 
+// A member without a name (zipnote can rename one so) is not handed to the
+// archiver: left out of the command, no name stood for every member, so
+// Copy brought out all of them and View showed all of them.
+TEST_P(ArchiverTest, AMemberWithoutANameIsNotTakenForAll) {
+    if (GetParam().kind != KIND_ZIP) return;
+    std::vector<std::string> reports;
+    state().ui.error_box = [&](const std::string& text) { reports.push_back(text); };
+    make("zip -q \"$A\" a.txt README && printf '@ README\\n@=\\n@ (comment above this line)\\n' | zipnote -w \"$A\"",
+         "c/NONAME.ZIP");
+    open_archive("C:\\NONAME.ZIP");
+    int nameless = index_of_stored("");
+    ASSERT_GE(nameless, 0);
+    std::string name = entry_command_name(state().panel, state().panel.entries[nameless]);
+    ASSERT_EQ(name, "");
+
+    drives.make_dir("d/NONE");
+    state().copy_target = "D:\\NONE";
+    copy_entry(state(), name);
+    EXPECT_FALSE(drives.exists("d/NONE/a.txt"));
+    drives.write_file("standin.out", "");
+    view_entry(state(), name);
+    EXPECT_EQ(drives.read_file("standin.out"), "");
+    EXPECT_EQ(reports.size(), 2u);
+}
+
 // Del on one of two members of the same name, one at the top of the
 // archive and one in a directory, deletes that member and keeps the other:
 // the archiver is given the name as stored and matches it whole. (ARC
