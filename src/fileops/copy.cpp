@@ -116,14 +116,18 @@ int copy_one_file(AppState& app, const std::string& source, const std::string& t
 
     // The platform checks the source (a regular file, not the target itself)
     // and asks here before it replaces an existing target.
-    TimestampOrder order = TimestampOrder::target_missing;
+    bool replaced = false;
     CopyMeter meter{app, p.ticks_ms(), !tree};
     CopyCallbacks callbacks;
     callbacks.progress = std::ref(meter);
     callbacks.replace_existing = [&] {
-        order = compare_timestamps(app, source, target_path);
-        const char* question = overwrite_question(order);
-        return !question || ask_verify(app, format_message(question, target_path.c_str()));
+        // Asked only for a target that is there: one whose time cannot be
+        // read (a dangling link, a file without read permission) is asked
+        // about without the word older or newer, not replaced unasked.
+        const char* question = overwrite_question(compare_timestamps(app, source, target_path));
+        if (!question) question = overwrite_question(TimestampOrder::equal);
+        replaced = ask_verify(app, format_message(question, target_path.c_str()));
+        return replaced;
     };
     if (!tree) status_message(app, "copying file");
     CopyFailure failure;
@@ -133,7 +137,7 @@ int copy_one_file(AppState& app, const std::string& source, const std::string& t
     }
     std::string description = tree ? find_description(last_component(source), tree->descriptions)
                                    : get_description(p, source);
-    if (!description.empty() || order != TimestampOrder::target_missing) set_description(p, target_path, description);
+    if (!description.empty() || replaced) set_description(p, target_path, description);
     if (!tree) status_message(app, "");
     else if (meter.shown) status_message(app, "copying file");  // no byte count left standing
     return 0;

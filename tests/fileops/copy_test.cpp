@@ -82,6 +82,27 @@ TEST_F(FileopsTest, OverwriteQuestionsFollowTheTimeStamps) {
     EXPECT_FALSE(temporary_files_in(drives.host("c/DEST")));
 }
 
+// A target whose time cannot be read (here a dangling link) is there all the
+// same: the copy asks before it takes its place.
+TEST_F(FileopsTest, ATargetWithoutATimeIsAskedAbout) {
+    drives.write_file("c/A.TXT", "new content");
+    drives.make_dir("c/DEST");
+    begin();
+    for (KeyCode answer : {'N', 'Y'}) {
+        SCOPED_TRACE(static_cast<char>(answer));
+        forget();
+        std::filesystem::remove(drives.host("c/DEST/A.TXT"));
+        std::filesystem::create_symlink(drives.host("nowhere"), drives.host("c/DEST/A.TXT"));
+        script({answer});
+        EXPECT_EQ(copy_file(state(), "A.TXT", "C:\\DEST\\"), answer == 'Y' ? 0 : -1);
+        EXPECT_TRUE(shown("C:\\DEST\\A.TXT already exists, overwrite?"));
+        EXPECT_EQ(std::filesystem::is_symlink(drives.host("c/DEST/A.TXT")), answer == 'N');
+        if (answer == 'Y') EXPECT_EQ(drives.read_file("c/DEST/A.TXT"), "new content");
+        EXPECT_FALSE(drives.exists("nowhere"));
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
 TEST_F(FileopsTest, CopyCarriesTimePermissionsAndDescriptionButNotReadOnly) {
     drives.write_file("c/run.sh", "#!/bin/sh\necho hi\n");
     chmod(drives.host("c/run.sh").c_str(), 0555);  // read-only, executable
