@@ -55,7 +55,7 @@ const ArchiveFormat formats[] = {
         // unzip matches members as patterns with [...] classes; zip -r takes a directory whole,
         // and a file to add by its name when that file is there, except "-", which it reads
         // standard input for.
-        .host = {"*", "", true, false, false, true, false},
+        .host = {.all_members = "*", .member_patterns = true, .dash_is_input = true},
         .find_question = "Search ZIP files",
         .find_status = "searching ZIP files",
         .find_interruptible_load = true,
@@ -89,7 +89,8 @@ const ArchiveFormat formats[] = {
         // jlha extracts everything when no name is given, and takes a directory whole.
         // It reads every stored name as ISO 8859-1, whatever the archive's
         // system: a member named with other bytes is found only by that reading.
-        .host = {"", "", false, false, false, false, true},
+        // Being Java, it cannot open a file whose name is not UTF-8.
+        .host = {.all_members = "", .latin1_names = true, .utf8_files = true},
         .find_question = "Search LZH files",
         .find_status = "searching LZH files",
         .find_interruptible_load = false,
@@ -122,7 +123,7 @@ const ArchiveFormat formats[] = {
         // arc matches DOS-style ("*" is only the names without a dot) and adds
         // a directory's files by a pattern; it has no way to take "*" or "?"
         // in a name for itself, so a name holding one is not handed to it.
-        .host = {"*.*", "/*", false, false, true, false, false},
+        .host = {.all_members = "*.*", .directory_tail = "/*", .bare_wildcards = true},
         .find_question = "Search ARC/PAK files",
         .find_status = "searching ARC files",
         .find_interruptible_load = false,
@@ -165,7 +166,7 @@ const ArchiveFormat formats[] = {
         .extract_all_rank = 0,
         // arj reads the names of members and of files to add as patterns
         // with [...] classes, and a name beginning with "!" as a list file.
-        .host = {"*", "", true, true, false, false, false},
+        .host = {.all_members = "*", .member_patterns = true, .file_patterns = true},
         .find_question = "Search ARJ files",
         .find_status = "searching ARJ files",
         .find_interruptible_load = false,

@@ -39,6 +39,7 @@ struct HostNaming {
     bool dash_is_input = false;       // a file to add named "-" is standard input, in a list too
     bool latin1_names = false;        // stored names are read byte for byte as ISO 8859-1 and
                                       // matched against the UTF-8 of that reading
+    bool utf8_files = false;          // a file to add is opened only by a UTF-8 name
 };
 
 struct ArchiveFormat {

@@ -180,6 +180,13 @@ int write_list_file(AppState& app, const std::vector<std::string>& names, std::s
 }
 
 void run_archiver(AppState& app, const std::string& tmpl, const TemplateValues& values) {
+    if (tmpl.find_first_not_of(' ') == std::string::npos) {
+        // No command for this in the kind's options (Describe of an LZH
+        // member, a slot the user emptied): said, rather than nothing done.
+        function_unavailable(app);
+        app.process.abort_requested = true;
+        return;
+    }
     int status = expand_and_run(app, tmpl, values);
     if (status == 0) return;
     report_error(app, format_message("The archiver failed (exit status %d) - Alt+S shows what it said", status));
@@ -250,7 +257,7 @@ int add_to_archive(AppState& app, ArchiveKind kind, const std::string& name) {
     if (app.panel.archive_kind != KIND_DIRECTORY) return 0;
     uint8_t attributes = 0;
     bool directory = app.platform.get_attributes(name, attributes) == DOS_OK && (attributes & ATTR_DIRECTORY);
-    if (!archiver_takes_name(app, kind, name)) return 0;
+    if (!archiver_takes_file(app, kind, name)) return 0;
     TemplateValues v;
     v.name = directory ? whole_directory_name(kind, file_argument(kind, name)) : file_argument(kind, name);
     v.directory = app.panel.panel_directory;
@@ -331,6 +338,15 @@ bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& nam
     }
     if (!f || !f->host.bare_wildcards || name.find_first_of("*?") == std::string::npos) return true;
     report_error(app, "Cannot hand " + name + " to " + f->name + ": it takes * and ? for wildcards");
+    app.process.abort_requested = true;
+    return false;
+}
+
+bool archiver_takes_file(AppState& app, ArchiveKind kind, const std::string& name) {
+    if (!archiver_takes_name(app, kind, name)) return false;
+    const ArchiveFormat* f = archive_format(kind);
+    if (!f || !f->host.utf8_files || is_valid_utf8(name)) return true;
+    report_error(app, "Cannot add " + name + " to an " + f->name + " file: its name is not UTF-8");
     app.process.abort_requested = true;
     return false;
 }

@@ -48,7 +48,8 @@ int write_list_file(AppState& app, const std::vector<std::string>& names, std::s
 // Runs an archiver template. An archiver that ends with an exit status other
 // than 0 has failed (it said why on the user's screen): the error box tells
 // the user so and where to read it, and abort_requested stops a run over
-// marked entries, as a failed copy does.
+// marked entries, as a failed copy does. An empty template shows
+// "function unavailable" and stops such a run too.
 void run_archiver(AppState& app, const std::string& tmpl, const TemplateValues& values);
 
 // ---- per-entry operations ----------------------------------------------------------
@@ -100,5 +101,8 @@ std::string file_argument(ArchiveKind kind, const std::string& file);
 // error box says so and a run over marked entries stops, as after a
 // failed archiver.
 bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& name);
+// The same for a file to add, which jlha opens only by a UTF-8 name (it
+// leaves any other out with exit status 0).
+bool archiver_takes_file(AppState& app, ArchiveKind kind, const std::string& name);
 
 }  // namespace drav

@@ -93,7 +93,7 @@ void list_file_path(AppState& app, const EntryOperation& op, const std::string& 
     for (const DirEntry& e : panel.entries) {
         if (!e.marked) continue;
         std::string name = entry_command_name(panel, e);
-        if (!archiver_takes_name(app, kind, name)) {
+        if (!(adding ? archiver_takes_file(app, kind, name) : archiver_takes_name(app, kind, name))) {
             all_taken = false;
             break;
         }

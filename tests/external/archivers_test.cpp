@@ -345,6 +345,37 @@ TEST_P(ArchiverTest, AMemberWithoutANameIsNotTakenForAll) {
     EXPECT_EQ(reports.size(), 2u);
 }
 
+// A file whose name is not UTF-8 is added, alone or marked; jlha cannot
+// open such a file and left it out without a word (and with exit status
+// 0), so for LZH the user is told instead and nothing is run.
+TEST_P(ArchiverTest, AFileNamedOutsideUtf8IsAddedOrRefused) {
+    const std::string ext = std::string(GetParam().file).substr(1);
+    const bool refused = GetParam().kind == KIND_LZH;
+    const std::string latin = "\xe9t\xe9.txt";
+    drives.write_file("c/src/" + latin, "latin one\n");
+    std::vector<std::string> reports;
+    state().ui.error_box = [&](const std::string& text) { reports.push_back(text); };
+    for (bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "marked" : "alone");
+        reports.clear();
+        const std::string archive = std::string("C:\\") + (marked ? "MARKED" : "ONE") + ext;
+        open_directory();
+        state().new_archive_name = archive;
+        if (marked) {
+            mark({latin, "a.txt"});
+            run_on_marked(state(), add_to_archive_operation(GetParam().kind), "Archiving Files");
+        } else {
+            add_to_archive(state(), GetParam().kind, latin);
+        }
+        EXPECT_EQ(reports.size(), refused ? 1u : 0u);
+        if (refused) continue;
+        open_archive(archive);
+        bool found = false;
+        for (const DirEntry& e : state().panel.entries) found = found || e.size == 10;
+        EXPECT_TRUE(found);
+    }
+}
+
 // Del on one of two members of the same name, one at the top of the
 // archive and one in a directory, deletes that member and keeps the other:
 // the archiver is given the name as stored and matches it whole. (ARC
@@ -539,6 +570,17 @@ TEST_P(ArchiverTest, CommentAMember) {
     const Archiver& a = GetParam();
     if (!a.comments) {
         EXPECT_EQ(field_text(state().config.archivers[a.kind - 1].slots[SLOT_DESCRIBE_FILE]), "");
+        // Describe says so rather than doing nothing.
+        open_archive();
+        bool shown = false;
+        on_idle = [&] {
+            for (int r = 1; r <= 25; ++r)
+                if (row(r).find(" function unavailable") != std::string::npos) shown = true;
+        };
+        console.push_delay(2000);  // the box waits a while with the clock running
+        console.push_key(KEY_ESC);
+        describe_entry(state(), command_name(held("a.txt")));
+        EXPECT_TRUE(shown);
         return;
     }
     open_archive();
