@@ -79,7 +79,7 @@ MenuResult delete_command(AppState& app) {
     if (!e) return MenuResult::Done;
     std::string name(e->name());
     if (panel.archive_kind == KIND_DIRECTORY && is_directory(*e)) {
-        if (name.size() >= 2 && name[1] == '.') {
+        if (name == "..") {  // "A.B" is a name like any other
             report_error(app, "can't delete this directory");
             return MenuResult::Done;
         }

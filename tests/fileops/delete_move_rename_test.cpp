@@ -11,6 +11,7 @@
 #include "fileops/volume_label.h"
 #include "fileops_fixture.h"
 #include "listing/descriptions.h"
+#include "listing/listing.h"
 
 namespace drav::test {
 namespace {
@@ -101,6 +102,33 @@ TEST_F(FileopsTest, RemoveTreeAsksThreeQuestionsForAFullTree) {
         }
         EXPECT_TRUE(console.script_done());
     }
+}
+
+// Del on a directory of the panel removes it whatever its name, also one
+// whose second letter is a dot; only the parent entry ".." is refused.
+TEST_F(FileopsTest, DelRemovesADirectoryOfAnyNameButTheParent) {
+    drives.make_dir("c/TOP/V.1");
+    drives.make_dir("c/TOP/PLAIN");
+    begin("c/TOP");
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    for (const Case& c : {Case{"V.1", true}, Case{"PLAIN", true}, Case{"..", false}}) {
+        SCOPED_TRACE(c.name);
+        forget();
+        ASSERT_EQ(select_by_name(state().panel, c.name), 1);
+        script({KEY_DEL, 'Y'});  // "remove V.1?"
+        keys({});
+        EXPECT_EQ(errors.empty(), c.removed);
+        if (c.removed) {
+            EXPECT_TRUE(shown(std::string("remove ") + c.name + "?"));
+            EXPECT_FALSE(drives.exists(std::string("c/TOP/") + c.name));
+        } else {
+            EXPECT_EQ(errors, std::vector<std::string>{"can't delete this directory"});
+        }
+    }
+    EXPECT_TRUE(drives.exists("c/TOP"));
 }
 
 TEST_F(FileopsTest, RemoveTreeOfAnEmptyDirectoryAsksOnce) {
