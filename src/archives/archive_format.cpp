@@ -89,8 +89,9 @@ const ArchiveFormat formats[] = {
         // jlha extracts everything when no name is given, and takes a directory whole.
         // It reads every stored name as ISO 8859-1, whatever the archive's
         // system: a member named with other bytes is found only by that reading.
-        // Being Java, it cannot open a file whose name is not UTF-8.
-        .host = {.all_members = "", .latin1_names = true, .utf8_files = true},
+        // Being Java, it cannot open a file whose name is not UTF-8. Adding
+        // and deleting keep the old archive as NAME.bak.
+        .host = {.all_members = "", .latin1_names = true, .utf8_files = true, .backup_extension = ".bak"},
         .find_question = "Search LZH files",
         .find_status = "searching LZH files",
         .find_interruptible_load = false,

@@ -231,6 +231,7 @@ int delete_entry(AppState& app, const std::string& name) {
     if (app.panel.archive_kind == KIND_DIRECTORY) return delete_file_entry(app, name);
     if (!known_kind(app.panel.archive_kind)) report_error(app, "Unknown archive type");
     else if (!archiver_takes_name(app, app.panel.archive_kind, name)) return 0;
+    else if (!backup_name_free(app, app.panel.archive_kind, app.panel.archive_path)) return 0;
     else run_member_template(app, SLOT_DELETE_FILE, name);
     return 1;
 }
@@ -257,7 +258,7 @@ int add_to_archive(AppState& app, ArchiveKind kind, const std::string& name) {
     if (app.panel.archive_kind != KIND_DIRECTORY) return 0;
     uint8_t attributes = 0;
     bool directory = app.platform.get_attributes(name, attributes) == DOS_OK && (attributes & ATTR_DIRECTORY);
-    if (!archiver_takes_file(app, kind, name)) return 0;
+    if (!archiver_takes_file(app, kind, name) || !backup_name_free(app, kind, app.new_archive_name)) return 0;
     TemplateValues v;
     v.name = directory ? whole_directory_name(kind, file_argument(kind, name)) : file_argument(kind, name);
     v.directory = app.panel.panel_directory;
@@ -338,6 +339,27 @@ bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& nam
     }
     if (!f || !f->host.bare_wildcards || name.find_first_of("*?") == std::string::npos) return true;
     report_error(app, "Cannot hand " + name + " to " + f->name + ": it takes * and ? for wildcards");
+    app.process.abort_requested = true;
+    return false;
+}
+
+bool backup_name_free(AppState& app, ArchiveKind kind, const std::string& archive) {
+    const ArchiveFormat* f = archive_format(kind);
+    if (!f || !f->host.backup_extension) return true;
+    size_t name_at = archive.find_last_of("\\/:");
+    name_at = name_at == std::string::npos ? 0 : name_at + 1;
+    size_t dot = archive.rfind('.');
+    if (dot == std::string::npos || dot < name_at) dot = archive.size();
+    const std::string backup = archive.substr(0, dot) + f->host.backup_extension;
+    DosFindRecord rec;
+    if (app.platform.find_first(backup, ATTR_HIDDEN | ATTR_SYSTEM | ATTR_READ_ONLY | ATTR_ARCHIVE, rec) != 0)
+        return true;
+    // The archiver's own backup of an earlier change is an archive of the kind.
+    ReaderStatus status;
+    FindBlock block;
+    if (f->reader.find_first(app.platform, status, backup, "*.*", block, ALL_ENTRIES) == 0) return true;
+    report_error(app, "Not done: the " + std::string(f->name) + " archiver would replace " + backup +
+                          " with the old archive");
     app.process.abort_requested = true;
     return false;
 }

@@ -99,6 +99,9 @@ void list_file_path(AppState& app, const EntryOperation& op, const std::string& 
         }
         names.push_back(adding ? file_argument(kind, name) : member_argument(kind, name));
     }
+    // Adding and deleting rewrite the archive.
+    std::string archive = adding ? app.new_archive_name : panel.archive_path;
+    if (all_taken && op.kind != EntryOperationKind::copy) all_taken = backup_name_free(app, kind, archive);
     std::string list;
     if (all_taken && write_list_file(app, names, list) == 0) {
         TemplateValues v;

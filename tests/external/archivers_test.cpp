@@ -376,6 +376,46 @@ TEST_P(ArchiverTest, AFileNamedOutsideUtf8IsAddedOrRefused) {
     }
 }
 
+// A file of the archive's name with ".bak" (an editor's backup, say) stays
+// as it was when members are added and deleted: jlha keeps the old archive
+// under that name, and replaced it unasked. For LZH the command is not run
+// and the user is told; jlha's own backup of an earlier change is no such
+// file, and does not stop the next one.
+TEST_P(ArchiverTest, AFileNamedLikeTheArchiveWithBakIsKept) {
+    const Archiver& a = GetParam();
+    const bool lzh = a.kind == KIND_LZH;
+    const std::string stem = std::string(a.file).substr(0, 1);  // "T"
+    drives.write_file("c/" + stem + ".bak", "editor backup\n");
+    std::vector<std::string> reports;
+    state().ui.error_box = [&](const std::string& text) { reports.push_back(text); };
+    const std::set<std::string> before = members();
+
+    open_directory();
+    state().new_archive_name = archive_dos();
+    drives.write_file("c/src/new.txt", "new\n");
+    add_to_archive(state(), a.kind, "new.txt");
+    open_archive();
+    delete_entry(state(), command_name(held("a.txt")));
+    open_archive();
+    mark({held("README")});
+    run_on_marked(state(), delete_operation(), "Deleting Files");
+
+    EXPECT_EQ(drives.read_file("c/" + stem + ".bak"), "editor backup\n");
+    if (!lzh) return;
+    EXPECT_EQ(members(), before);
+    EXPECT_EQ(reports.size(), 3u);
+
+    // The archiver's own backups do not stop the next change.
+    std::filesystem::remove(drives.host("c/" + stem + ".bak"));
+    reports.clear();
+    for (const char* doomed : {"a.txt", "README"}) {
+        open_archive();
+        delete_entry(state(), command_name(held(doomed)));
+    }
+    EXPECT_EQ(lower_set(members()).count("readme"), 0u);
+    EXPECT_TRUE(reports.empty());
+}
+
 // Del on one of two members of the same name, one at the top of the
 // archive and one in a directory, deletes that member and keeps the other:
 // the archiver is given the name as stored and matches it whole. (ARC
