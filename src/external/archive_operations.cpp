@@ -351,8 +351,10 @@ bool backup_name_free(AppState& app, ArchiveKind kind, const std::string& archiv
     size_t dot = archive.rfind('.');
     if (dot == std::string::npos || dot < name_at) dot = archive.size();
     const std::string backup = archive.substr(0, dot) + f->host.backup_extension;
+    // A new archive is written without a backup; so is one with no backup's name there.
+    const uint8_t files = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_READ_ONLY | ATTR_ARCHIVE;
     DosFindRecord rec;
-    if (app.platform.find_first(backup, ATTR_HIDDEN | ATTR_SYSTEM | ATTR_READ_ONLY | ATTR_ARCHIVE, rec) != 0)
+    if (app.platform.find_first(archive, files, rec) != 0 || app.platform.find_first(backup, files, rec) != 0)
         return true;
     // The archiver's own backup of an earlier change is an archive of the kind.
     ReaderStatus status;

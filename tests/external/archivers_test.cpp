@@ -405,6 +405,15 @@ TEST_P(ArchiverTest, AFileNamedLikeTheArchiveWithBakIsKept) {
     EXPECT_EQ(members(), before);
     EXPECT_EQ(reports.size(), 3u);
 
+    // A new archive of that name is made: there is no old one to keep.
+    reports.clear();
+    std::filesystem::remove(drives.host(std::string("c/") + a.file));
+    open_directory();
+    add_to_archive(state(), a.kind, "new.txt");
+    EXPECT_EQ(lower_set(members()), (std::set<std::string>{"new.txt"}));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(drives.read_file("c/" + stem + ".bak"), "editor backup\n");
+
     // The archiver's own backups do not stop the next change.
     std::filesystem::remove(drives.host("c/" + stem + ".bak"));
     reports.clear();
