@@ -166,8 +166,9 @@ const ArchiveFormat formats[] = {
         .archive_menu_place = 3,
         .extract_all_rank = 0,
         // arj reads the names of members and of files to add as patterns
-        // with [...] classes, and a name beginning with "!" as a list file.
-        .host = {.all_members = "*", .member_patterns = true, .file_patterns = true},
+        // with [...] classes, and a name beginning with "!" as a list file;
+        // the archive's name too (Del in Q?.ARJ deleted from QA.ARJ as well).
+        .host = {.all_members = "*", .member_patterns = true, .file_patterns = true, .archive_patterns = true},
         .find_question = "Search ARJ files",
         .find_status = "searching ARJ files",
         .find_interruptible_load = false,

@@ -40,6 +40,8 @@ struct HostNaming {
     bool latin1_names = false;        // stored names are read byte for byte as ISO 8859-1 and
                                       // matched against the UTF-8 of that reading
     bool utf8_files = false;          // a file to add is opened only by a UTF-8 name
+    bool archive_patterns = false;    // the archive's own name is read as a pattern, every
+                                      // archive it matches worked on
     const char* backup_extension = nullptr;  // rewriting an archive keeps the old one under its
                                              // name with this extension, replacing what is there
 };

@@ -34,7 +34,9 @@ void prepare_copy_target(AppState& app) {
 // Runs an archiver template on one member of the open archive; nothing
 // when the archiver cannot be given the member's name.
 void run_member_template(AppState& app, ArchiverSlot slot, const std::string& member) {
-    if (!archiver_takes_name(app, app.panel.archive_kind, member)) return;
+    if (!archiver_takes_name(app, app.panel.archive_kind, member) ||
+        !archive_name_fits(app, app.panel.archive_kind, app.panel.archive_path))
+        return;
     TemplateValues v;
     v.name = member_argument(app.panel.archive_kind, member);
     v.name_kind = ValueKind::member;
@@ -258,7 +260,9 @@ int add_to_archive(AppState& app, ArchiveKind kind, const std::string& name) {
     if (app.panel.archive_kind != KIND_DIRECTORY) return 0;
     uint8_t attributes = 0;
     bool directory = app.platform.get_attributes(name, attributes) == DOS_OK && (attributes & ATTR_DIRECTORY);
-    if (!archiver_takes_file(app, kind, name) || !backup_name_free(app, kind, app.new_archive_name)) return 0;
+    if (!archiver_takes_file(app, kind, name) || !archive_name_fits(app, kind, app.new_archive_name) ||
+        !backup_name_free(app, kind, app.new_archive_name))
+        return 0;
     TemplateValues v;
     v.name = directory ? whole_directory_name(kind, file_argument(kind, name)) : file_argument(kind, name);
     v.directory = app.panel.panel_directory;
@@ -343,6 +347,15 @@ bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& nam
     return false;
 }
 
+bool archive_name_fits(AppState& app, ArchiveKind kind, const std::string& archive) {
+    const ArchiveFormat* f = archive_format(kind);
+    if (!f || !f->host.archive_patterns || archive.find_first_of("*?[") == std::string::npos) return true;
+    report_error(app, "Cannot hand " + archive + " to the " + f->name +
+                          " archiver: it takes * ? and [ in an archive's name for wildcards");
+    app.process.abort_requested = true;
+    return false;
+}
+
 bool backup_name_free(AppState& app, ArchiveKind kind, const std::string& archive) {
     const ArchiveFormat* f = archive_format(kind);
     if (!f || !f->host.backup_extension) return true;
@@ -389,7 +402,7 @@ void extract_into(AppState& app, const std::string& archive_file, const std::str
     }
     if (!known_kind(kind)) {
         report_error(app, "unknown archive type");
-    } else {
+    } else if (archive_name_fits(app, kind, archive_file)) {
         TemplateValues v;
         v.name = member;
         v.name_kind = ValueKind::member;

@@ -104,6 +104,11 @@ bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& nam
 // The same for a file to add, which jlha opens only by a UTF-8 name (it
 // leaves any other out with exit status 0).
 bool archiver_takes_file(AppState& app, ArchiveKind kind, const std::string& name);
+// Whether the kind's archiver can be given the archive (a DOS path): arj
+// reads an archive's name as a pattern too, and works on every archive it
+// matches, so a name holding "*", "?" or "[" is not handed to it. When not,
+// the error box says so and a run over marked entries stops.
+bool archive_name_fits(AppState& app, ArchiveKind kind, const std::string& archive);
 // Whether the kind's archiver may rewrite the archive (a DOS path): jlha
 // keeps the old archive as NAME.bak, replacing a file of that name unasked.
 // Such a file that is not an archive of the kind (an earlier backup) is the

@@ -101,6 +101,7 @@ void list_file_path(AppState& app, const EntryOperation& op, const std::string& 
     }
     // Adding and deleting rewrite the archive.
     std::string archive = adding ? app.new_archive_name : panel.archive_path;
+    if (all_taken) all_taken = archive_name_fits(app, kind, archive);
     if (all_taken && op.kind != EntryOperationKind::copy) all_taken = backup_name_free(app, kind, archive);
     std::string list;
     if (all_taken && write_list_file(app, names, list) == 0) {

@@ -26,7 +26,9 @@ void show_error(AppState& app, const std::string& message) {
 }
 
 void print_member(AppState& app, const std::string& name) {
-    if (!archiver_takes_name(app, app.panel.archive_kind, name)) return;
+    if (!archiver_takes_name(app, app.panel.archive_kind, name) ||
+        !archive_name_fits(app, app.panel.archive_kind, app.panel.archive_path))
+        return;
     TemplateValues v;
     v.name = member_argument(app.panel.archive_kind, name);
     v.name_kind = ValueKind::member;

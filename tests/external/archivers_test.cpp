@@ -425,6 +425,26 @@ TEST_P(ArchiverTest, AFileNamedLikeTheArchiveWithBakIsKept) {
     EXPECT_TRUE(reports.empty());
 }
 
+// arj reads an archive's own name as a pattern: Del in q?.arj deleted the
+// member from qa.arj too (and then qa.arj itself, left empty). Such an
+// archive is not handed to it; the user is told, and nothing is lost.
+TEST_P(ArchiverTest, AnArchiveNamedLikeAPatternIsNotTakenForOthers) {
+    if (GetParam().kind != KIND_ARJ) return;
+    std::vector<std::string> reports;
+    state().ui.error_box = [&](const std::string& text) { reports.push_back(text); };
+    for (const char* name : {"c/q?.arj", "c/qa.arj"}) make("arj a -y \"$A\" a.txt >/dev/null", name);
+    const std::set<std::string> before = members("C:\\qa.arj");
+
+    open_archive("C:\\q?.arj");
+    delete_entry(state(), command_name("a.txt"));
+    drives.make_dir("d/OUT");
+    extract_all(state(), "C:\\q?.arj", "D:\\OUT", KIND_ARJ);
+
+    EXPECT_EQ(members("C:\\qa.arj"), before);
+    EXPECT_FALSE(drives.exists("d/OUT/a.txt"));
+    EXPECT_EQ(reports.size(), 2u);
+}
+
 // Del on one of two members of the same name, one at the top of the
 // archive and one in a directory, deletes that member and keeps the other:
 // the archiver is given the name as stored and matches it whole. (ARC
