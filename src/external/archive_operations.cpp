@@ -264,7 +264,8 @@ int add_to_archive(AppState& app, ArchiveKind kind, const std::string& name) {
         !backup_name_free(app, kind, app.new_archive_name))
         return 0;
     TemplateValues v;
-    v.name = directory ? whole_directory_name(kind, file_argument(kind, name)) : file_argument(kind, name);
+    // arj takes a directory's name as it is, whatever it holds.
+    v.name = directory ? whole_directory_name(kind, name) : file_argument(kind, name);
     v.directory = app.panel.panel_directory;
     v.archive = app.new_archive_name;
     run_archiver(app, archiver_template(app.config, kind, SLOT_ARCHIVE_FILE), v);

@@ -888,6 +888,20 @@ TEST_P(PatternNameTest, AFileNamedLikeAPatternIsAddedAlone) {
     EXPECT_EQ(lower_set(members("C:\\MARKED" + ext)), wanted);
 }
 
+// A directory named like a pattern is added whole: arj takes a directory's
+// name as it is (written as a pattern, it matched nothing).
+TEST_P(PatternNameTest, ADirectoryNamedLikeAPatternIsAddedWhole) {
+    drives.write_file("c/pat/[x]/inside.txt", "inside\n");
+    state().panel.archive_kind = KIND_DIRECTORY;
+    state().platform.change_directory("C:\\pat");
+    ASSERT_EQ(load_listing(state()), ListingOutcome::Loaded);
+    const std::string archive = "C:\\DIR" + std::string(GetParam().file).substr(1);
+    state().new_archive_name = archive;
+    add_to_archive(state(), GetParam().kind, "[x]");
+    EXPECT_EQ(lower_set(members(archive)), (std::set<std::string>{"inside.txt"}));
+    EXPECT_TRUE(reports.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Defaults, PatternNameTest, ::testing::ValuesIn(archivers),
                          [](const ::testing::TestParamInfo<Archiver>& info) {
                              return std::string(info.param.file).substr(2);
