@@ -350,7 +350,10 @@ bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& nam
 
 bool archive_name_fits(AppState& app, ArchiveKind kind, const std::string& archive) {
     const ArchiveFormat* f = archive_format(kind);
-    if (!f || !f->host.archive_patterns || archive.find_first_of("*?[") == std::string::npos) return true;
+    // Only the archive's own name: the directories on its path are taken as they are.
+    size_t name_at = archive.find_last_of("\\/:");
+    name_at = name_at == std::string::npos ? 0 : name_at + 1;
+    if (!f || !f->host.archive_patterns || archive.find_first_of("*?[", name_at) == std::string::npos) return true;
     report_error(app, "Cannot hand " + archive + " to the " + f->name +
                           " archiver: it takes * ? and [ in an archive's name for wildcards");
     app.process.abort_requested = true;

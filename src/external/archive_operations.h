@@ -106,7 +106,8 @@ bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& nam
 bool archiver_takes_file(AppState& app, ArchiveKind kind, const std::string& name);
 // Whether the kind's archiver can be given the archive (a DOS path): arj
 // reads an archive's name as a pattern too, and works on every archive it
-// matches, so a name holding "*", "?" or "[" is not handed to it. When not,
+// matches, so a name holding "*", "?" or "[" is not handed to it (its
+// directories' names are taken as they are). When not,
 // the error box says so and a run over marked entries stops.
 bool archive_name_fits(AppState& app, ArchiveKind kind, const std::string& archive);
 // Whether the kind's archiver may rewrite the archive (a DOS path): jlha

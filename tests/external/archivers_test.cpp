@@ -443,6 +443,15 @@ TEST_P(ArchiverTest, AnArchiveNamedLikeAPatternIsNotTakenForOthers) {
     EXPECT_EQ(members("C:\\qa.arj"), before);
     EXPECT_FALSE(drives.exists("d/OUT/a.txt"));
     EXPECT_EQ(reports.size(), 2u);
+
+    // A directory of such a name on the archive's path is taken as it is.
+    reports.clear();
+    drives.make_dir("c/d[1]");
+    make("arj a -y \"$A\" a.txt README >/dev/null", "c/d[1]/t.arj");
+    open_archive("C:\\d[1]\\t.arj");
+    delete_entry(state(), command_name("a.txt"));
+    EXPECT_EQ(lower_set(members("C:\\d[1]\\t.arj")), (std::set<std::string>{"readme"}));
+    EXPECT_TRUE(reports.empty());
 }
 
 // Del on one of two members of the same name, one at the top of the
