@@ -51,14 +51,18 @@ int printer_open(PrinterDevice& printer, const std::string& setting) {
     if (!setting.empty() && setting[0] == '|') {
         printer.fd = start_command(setting.substr(1), printer.command);
     } else if (!setting.empty()) {
-        printer.fd = open(setting.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+        printer.fd = open(setting.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     } else {
         for (const char* device : PRINTER_DEVICES) {
             if (access(device, W_OK) != 0) continue;
-            printer.fd = open(device, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            printer.fd = open(device, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
             if (printer.fd >= 0) break;
         }
     }
+    // Opening never waits (a FIFO nobody reads fails at once instead of
+    // holding the shell); the writes then wait for a slow printer as usual.
+    if (printer.fd >= 0 && printer.command < 0)
+        fcntl(printer.fd, F_SETFL, fcntl(printer.fd, F_GETFL) & ~O_NONBLOCK);
     return printer.fd >= 0 ? 0 : -1;
 }
 

@@ -2,6 +2,8 @@
 // marked files in panel order, archive members through print_file.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -203,6 +205,17 @@ TEST_F(PrintTest, UnreadableFileAndMissingPrinterAreReported) {
     print_entry(state(), "GONE.TXT");
     EXPECT_EQ(errors, (std::vector<std::string>{"Error in Printing", "Unable to open GONE.TXT"}));
     EXPECT_EQ(printed(), "");
+
+    // A printer named as a FIFO that nothing reads: the print fails at once
+    // instead of holding the shell in open() (the alarm ends a test that hangs).
+    errors.clear();
+    const std::string fifo = drives.host("prn.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    setenv("DRAV_PRN", fifo.c_str(), 1);
+    alarm(20);
+    print_entry(state(), "A.TXT");
+    alarm(0);
+    EXPECT_EQ(errors, std::vector<std::string>{"Error in Printing"});
 }
 
 // DRAV ignores SIGPIPE and SIGXFSZ for itself; a printing command must not
