@@ -386,14 +386,21 @@ TEST_F(DravTmux, MouseReportsOfEveryFormAreClicks) {
 // (saving the terminal's own setting) at start and puts it back at exit.
 TEST_F(DravTmux, XtermMetaSendsEscapeIsAskedAndRestored) {
     std::string log = root + "/output.log";
-    start("", "sleep 0.5", 0);
+    // drav starts once the pane's output is being recorded (cat has made the
+    // log), however long tmux takes to attach the pipe on a busy machine.
+    start("", "n=0; until [ -e '" + log + "' ] || [ $n -ge 400 ]; do sleep 0.05; n=$((n+1)); done", 0);
     run(tmux + " pipe-pane -O -t e2e 'cat >> " + log + "'");
     ASSERT_TRUE(wait_row(25, "bytes free")) << pane();
     send("M-x");
     ASSERT_TRUE(wait_text("AFTER-0")) << pane();
+    auto recorded = [&] {
+        std::ifstream in(log, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // The last bytes may still be on their way through cat.
+    wait_for([&] { return recorded().find("AFTER-0") != std::string::npos; });
     run(tmux + " pipe-pane -t e2e");
-    std::ifstream in(log, std::ios::binary);
-    std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out = recorded();
     size_t asked = out.find("\x1b[?1036s\x1b[?1036h");
     ASSERT_NE(asked, std::string::npos) << out.size();
     size_t drawn = out.find("bytes free");
