@@ -628,7 +628,6 @@ TEST_P(ArchiverTest, AFailedArchiverIsReported) {
 }
 
 TEST_P(ArchiverTest, ViewAndPrintAMember) {
-    const Archiver& a = GetParam();
     open_archive();
     view_entry(state(), command_name(held("-x.txt")));
     EXPECT_NE(drives.read_file("standin.out").find("dash name\n"), std::string::npos);
@@ -639,8 +638,11 @@ TEST_P(ArchiverTest, ViewAndPrintAMember) {
         print_entry(state(), command_name(held(member)));
         std::string printed = drives.read_file("standin.out");
         EXPECT_NE(printed.find(text), std::string::npos) << printed;
-        for (const auto& [other, other_text] : files)  // that member alone
-            if (other_text != text) EXPECT_EQ(printed.find(other_text), std::string::npos) << other;
+        for (const auto& [other, other_text] : files) {  // that member alone
+            if (other_text != text) {
+                EXPECT_EQ(printed.find(other_text), std::string::npos) << other;
+            }
+        }
     }
 }
 

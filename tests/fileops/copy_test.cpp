@@ -97,7 +97,9 @@ TEST_F(FileopsTest, ATargetWithoutATimeIsAskedAbout) {
         EXPECT_EQ(copy_file(state(), "A.TXT", "C:\\DEST\\"), answer == 'Y' ? 0 : -1);
         EXPECT_TRUE(shown("C:\\DEST\\A.TXT already exists, overwrite?"));
         EXPECT_EQ(std::filesystem::is_symlink(drives.host("c/DEST/A.TXT")), answer == 'N');
-        if (answer == 'Y') EXPECT_EQ(drives.read_file("c/DEST/A.TXT"), "new content");
+        if (answer == 'Y') {
+            EXPECT_EQ(drives.read_file("c/DEST/A.TXT"), "new content");
+        }
         EXPECT_FALSE(drives.exists("nowhere"));
         EXPECT_TRUE(errors.empty());
     }

@@ -152,7 +152,9 @@ TEST_F(Descriptions, NamesWithQuotesAreWrittenOnlyWhenTheyReadBack) {
         EXPECT_EQ(get_description(p, c.name), c.written ? c.text : "");
         EXPECT_EQ(get_description(p, "my "), "");
         EXPECT_EQ(get_description(p, "OTHER.TXT"), "keep me");
-        if (!c.written) EXPECT_EQ(file(), "other.txt keep me\r\n");
+        if (!c.written) {
+            EXPECT_EQ(file(), "other.txt keep me\r\n");
+        }
     }
 }
 

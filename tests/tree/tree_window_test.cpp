@@ -371,7 +371,9 @@ TEST_F(SmallTree, MakeAndDescribeInTheWindowAreSeenInThePanel) {
         EXPECT_EQ(get_description(state().platform, "C:\\NEW"), "fresh");
         int at = index_of("NEW");
         EXPECT_EQ(at >= 0, c.reread);
-        if (at >= 0) EXPECT_EQ(state().panel.entries[at].description(), "fresh");
+        if (at >= 0) {
+            EXPECT_EQ(state().panel.entries[at].description(), "fresh");
+        }
         EXPECT_EQ(index_of("TOOL.EXE") >= 0, !c.reread);
     }
 }
