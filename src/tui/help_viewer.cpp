@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "platform/cp437.h"
 #include "tui/boxes.h"
 #include "tui/help_file.h"
 #include "tui/screen_window.h"
@@ -60,8 +61,9 @@ bool show_text(Tui& t, std::FILE* f, uint32_t length) {
 }
 
 void show_key(Tui& t, const char* key) {
-    const std::string& path = t.help_path;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    // The path as the window shows it (a host path is UTF-8).
+    const std::string path = utf8_to_cp437(t.help_path, 0xA8);  // ¿ for a letter it lacks
+    std::FILE* f = std::fopen(t.help_path.c_str(), "rb");
     if (f == nullptr) {
         put_text(t, format_message("\r\r\r   Unable to open %s for reading", path.c_str()));
         return;

@@ -82,6 +82,14 @@ TEST_F(HelpViewerTest, Messages) {
     write_file(bytes);
     run_help(tui, console, "other", 1);
     EXPECT_EQ(row9, "    error reading output file " + tui.help_path);
+
+    // A help file in a directory named with letters beyond ASCII: the path
+    // is shown in the screen's own letters, not as the bytes of its UTF-8.
+    const std::string saved = tui.help_path;
+    tui.help_path = directory + "/caf\xC3\xA9/drav.hlp";
+    run_help(tui, console, "main", 1);
+    tui.help_path = saved;
+    EXPECT_EQ(row9, "   Unable to open " + directory + "/caf\x82/drav.hlp for reading");
 }
 
 TEST_F(HelpViewerTest, NoKeyShowsTheMessageBox) {
