@@ -209,6 +209,8 @@ TEST(KeyDecoder, Keys) {
         {"Linux console F1", "\x1b[[A", {0x3B00}},
         {"Shift+Tab", "\x1b[Z", {0x0F00}},
         {"Alt+letters by scan code", "\x1bq\x1bQ\x1bh\x1bx", {0x1000, 0x1000, 0x2300, 0x2D00}},
+        // Alt+O with Shift or Caps Lock is the SS3 prefix with nothing after it.
+        {"Alt+O in capitals", "\x1bO", {0x1800}},
         {"Alt+digits", "\x1b" "1\x1b" "9\x1b" "0", {0x7800, 0x8000, 0x8100}},
         {"lone Esc", "\x1b", {27}},
         {"Esc Esc", "\x1b\x1b", {27, 27}},

@@ -230,6 +230,13 @@ bool KeyDecoder::next(ConsoleEvent& event, bool flush) {
                 buffer_.clear();  // a mouse report cut short: its bytes are no keys
                 return false;
             }
+            if (p == Parse::incomplete && buffer_ == "\x1bO") {
+                // Nothing followed the SS3 prefix: it was Alt with a capital O
+                // (Shift or Caps Lock), Alt+O like Alt with any other letter.
+                buffer_.clear();
+                event = key_event(alt_letter('O'));
+                return true;
+            }
             if (p == Parse::done) {
                 buffer_.erase(0, end);
                 if (e.kind == EventKind::none) continue;
