@@ -155,7 +155,9 @@ MenuResult open_as_archive(AppState& app, ArchiveKind kind) {
     PanelState& panel = app.panel;
     if (panel.archive_kind != KIND_DIRECTORY) return MenuResult::StayOpen;
     DirEntry* e = selected_entry(app);
-    if (!e) return MenuResult::StayOpen;
+    // A directory (".", ".." included) is no archive of any kind: the ARC
+    // reader, which reports nothing, would list it as an empty archive.
+    if (!e || is_directory(*e)) return MenuResult::StayOpen;
     app.platform.current_directory(0, panel.panel_directory);
     std::string path = panel.panel_directory;
     if (path.empty() || path.back() != '\\') path += '\\';

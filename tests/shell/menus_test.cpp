@@ -320,5 +320,21 @@ TEST_F(ShellTest, ForceAndOtherArchiveCommandsDoNothingInsideAnArchive) {
     EXPECT_FALSE(state().flags.reload_pending);
 }
 
+TEST_F(ShellTest, ForceKeysOnADirectoryLeaveTheDirectoryListed) {
+    drives.make_dir("c/WORK/SUB");
+    drives.write_file("c/WORK/NOTE.TXT", "x");
+    start({}, "c/WORK");
+    for (const char* name : {".", "..", "SUB"}) {
+        for (char letter : {'A', 'L', 'Z', 'J'}) {
+            SCOPED_TRACE(std::string(name) + " Ctrl+" + letter);
+            ASSERT_EQ(select_by_name(state().panel, name), 1);
+            key(ctrl_key(letter));
+            EXPECT_EQ(state().panel.archive_kind, KIND_DIRECTORY);
+            EXPECT_EQ(state().panel.archive_path, "");
+            EXPECT_NE(index_of("NOTE.TXT"), -1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace drav::test
