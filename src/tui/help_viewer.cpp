@@ -1,8 +1,10 @@
 #include "tui/help_viewer.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/cp437.h"
 #include "tui/boxes.h"
@@ -60,10 +62,22 @@ bool show_text(Tui& t, std::FILE* f, uint32_t length) {
     return true;
 }
 
+// The help file, opened only when it is a regular file: opening a FIFO
+// would wait for a writer, a device may never answer.
+std::FILE* open_help_file(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    std::FILE* f = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = ::fdopen(fd, "rb");
+    if (f == nullptr) ::close(fd);
+    return f;
+}
+
 void show_key(Tui& t, const char* key) {
     // The path as the window shows it (a host path is UTF-8).
     const std::string path = utf8_to_cp437(t.help_path, 0xA8);  // ¿ for a letter it lacks
-    std::FILE* f = std::fopen(t.help_path.c_str(), "rb");
+    std::FILE* f = open_help_file(t.help_path);
     if (f == nullptr) {
         put_text(t, format_message("\r\r\r   Unable to open %s for reading", path.c_str()));
         return;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tui/help_file.h"
@@ -67,6 +68,15 @@ TEST_F(HelpViewerTest, Messages) {
     };
     run_help(tui, console, "main", 1);  // no file yet
     EXPECT_EQ(row9, "   Unable to open " + tui.help_path + " for reading");
+
+    // Only a regular file is read: a FIFO with no writer is not waited for,
+    // a directory is no help file.
+    for (bool fifo : {true, false}) {
+        ASSERT_EQ(fifo ? mkfifo(tui.help_path.c_str(), 0600) : mkdir(tui.help_path.c_str(), 0700), 0);
+        run_help(tui, console, "main", 1);
+        EXPECT_EQ(row9, "   Unable to open " + tui.help_path + " for reading");
+        ASSERT_EQ(std::remove(tui.help_path.c_str()), 0);
+    }
 
     write_file({1, 2, 3});  // shorter than one record
     run_help(tui, console, "main", 1);
