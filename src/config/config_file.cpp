@@ -1,5 +1,8 @@
 #include "config/config_file.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "config/config_block.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
@@ -17,13 +20,23 @@ void make_directories(Platform& p, const std::string& dir) {
     }
 }
 
+// The user's home: HOME, or with HOME unset or empty the password
+// database's entry (a service started without HOME still finds its
+// configuration there, not below the root).
+std::string home_directory(Platform& p) {
+    std::string home = p.get_env("HOME");
+    if (home.empty())
+        if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) home = pw->pw_dir;
+    return home;
+}
+
 }  // namespace
 
 std::string config_path(Platform& p) {
     std::string dir = p.get_env("DRAV");
     if (!dir.empty()) return dir + "/drav.cfg";
     dir = p.get_env("XDG_CONFIG_HOME");
-    if (dir.empty() || dir[0] != '/') dir = p.get_env("HOME") + "/.config";
+    if (dir.empty() || dir[0] != '/') dir = home_directory(p) + "/.config";
     return dir + "/drav/drav.cfg";
 }
 

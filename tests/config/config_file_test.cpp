@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "config/config_file.h"
 #include "platform/platform.h"
@@ -48,6 +50,23 @@ TEST_F(ConfigFile, PathFollowsDravThenXdg) {
     // The directory is made when the file is first needed.
     ASSERT_EQ(load_config(platform, store, error), 0);
     EXPECT_EQ(td.read_file("xdg/drav/drav.cfg").size(), 4498u);
+}
+
+TEST_F(ConfigFile, WithoutDravOrXdgThePathIsBelowTheHome) {
+    unsetenv("DRAV");
+    ScopedEnv xdg("XDG_CONFIG_HOME", "");
+    {
+        ScopedEnv home("HOME", td.host("home"));
+        EXPECT_EQ(config_path(platform), td.host("home") + "/.config/drav/drav.cfg");
+    }
+    // HOME unset or empty: the home the password database names.
+    const passwd* pw = getpwuid(getuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string expected = std::string(pw->pw_dir) + "/.config/drav/drav.cfg";
+    ScopedEnv home("HOME", "");
+    EXPECT_EQ(config_path(platform), expected);
+    unsetenv("HOME");
+    EXPECT_EQ(config_path(platform), expected);
 }
 
 TEST_F(ConfigFile, MissingFileIsCreatedWithTheDefaults) {
