@@ -243,13 +243,19 @@ int find_from(Lister& lister, const std::string& pattern, const std::string& pat
     std::string directory = std::string(1, static_cast<char>('A' + p.current_drive())) + ":\\";
     if (!path.empty() && p.full_path(path, directory) != DOS_OK) directory.clear();
     if (!directory.empty() && directory.back() != '\\') directory += '\\';
+    unsigned too_long = 0;
     int found = directory.empty() ? -1
                                   : find_everywhere(p, lister.readers, lister.config(), pattern, directory,
                                                     [&](const std::string& hit, const MemberData* member) {
                                                         out.host_line(member ? hit + " " + member->name : hit);
-                                                    });
+                                                    }, &too_long);
     if (found < 0) {
         std::fprintf(stderr, "dravls: %s: cannot read the directory\n", path.empty() ? directory.c_str() : path.c_str());
+        return 1;
+    }
+    if (too_long > 0) {
+        std::fprintf(stderr, "dravls: %u %s not searched: path too long\n", too_long,
+                     too_long == 1 ? "directory" : "directories");
         return 1;
     }
     return 0;

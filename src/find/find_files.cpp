@@ -186,6 +186,9 @@ void search(AppState& app) {
 
     show_status_message(app, "");
     close_search_window(app);
+    if (walk.too_long > 0)
+        message_box(t, "", walk.too_long == 1 ? std::string("1 directory not searched: path too long")
+                                              : format_message("%u directories not searched: path too long", walk.too_long));
     message_box(t, "", count == 0 ? "no files found" : "no more files found");
     f.find_in_progress = false;
 }

@@ -1,6 +1,7 @@
 #include "find/find_walk.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "archives/wildcard.h"
 #include "config/config_block.h"
@@ -45,6 +46,10 @@ int walk_tree(FindWalk& walk, const std::string& directory, const std::string& h
     for (const std::string& name : subdirectories) {
         WalkListing sub;
         std::string sub_host = host_child(host, name);
+        if (sub_host.size() >= PATH_MAX) {
+            ++walk.too_long;
+            continue;
+        }
         // Unreadable, gone meanwhile, or turned into a mount point: left out.
         if (walk.platform.read_walk_directory(sub_host, sub) != 0 || sub.device != walk.device) continue;
         sum += walk_tree(walk, directory + name + "\\", sub_host, sub, visit);
@@ -115,7 +120,7 @@ bool candidate_of_kind(const FindWalk& walk, const ArchiveCandidate& archive, Ar
 }
 
 int find_everywhere(Platform& p, ReaderStatus& status, const ConfigBlock& config, const std::string& pattern,
-                    const std::string& directory, const FoundFn& found) {
+                    const std::string& directory, const FoundFn& found, unsigned* too_long) {
     FindWalk walk(p);
     take_aliases(walk, config);
     int count = walk_directories(walk, directory, [&](const WalkVisit& v) {
@@ -123,6 +128,7 @@ int find_everywhere(Platform& p, ReaderStatus& status, const ConfigBlock& config
         found(v.directory + v.entry.name, nullptr);
         return 1;
     });
+    if (too_long) *too_long = walk.too_long;
     if (count < 0) return -1;
     for (const ArchiveFormat& format : archive_formats()) {
         for (const ArchiveCandidate& archive : walk.archives) {

@@ -46,6 +46,9 @@ struct FindWalk {
     // a FIFO or a device is never opened as an archive).
     std::vector<ArchiveCandidate> archives;
     uint64_t device = 0;  // the file system the walk stays on
+    // Directories left out because their host path is longer than the host
+    // takes (PATH_MAX): the files below them cannot be opened by name.
+    unsigned too_long = 0;
     // Indexed by a name's last byte (upper case): whether some alias pattern
     // can match a name ending in it. Most names are ruled out by this alone.
     bool archive_endings[256] = {};
@@ -85,9 +88,11 @@ bool candidate_of_kind(const FindWalk& walk, const ArchiveCandidate& archive, Ar
 // the plain walk from directory, then the archives of every kind with an
 // alias list. found gets the DOS path of each hit, and the member's name for
 // a hit inside an archive (null otherwise). -1 when directory cannot be read.
+// too_long, when given, gets the number of directories left out for the
+// length of their path.
 using FoundFn = std::function<void(const std::string& path, const MemberData* member)>;
 int find_everywhere(Platform& p, ReaderStatus& status, const ConfigBlock& config, const std::string& pattern,
-                    const std::string& directory, const FoundFn& found);
+                    const std::string& directory, const FoundFn& found, unsigned* too_long = nullptr);
 
 // The DOS directory a path ending with "\" names: the trailing backslash
 // dropped, except for a root such as "C:\".

@@ -114,6 +114,14 @@ TEST_F(FindFilesTest, GivingUpBringsAFreshPromptAndNothingFoundSaysSo) {
     EXPECT_FALSE(state().find.find_in_progress);
 }
 
+TEST_F(FindFilesTest, DirectoriesLeftOutForTheLengthOfTheirPathAreReported) {
+    test::DeepChain chain(drives.host("c/DOCS"), "DEEP.TXT");
+    run(plus(find("DEEP.TXT"), {'N', 'N', 'N', 'N', KEY_ENTER, KEY_ENTER}));
+    EXPECT_TRUE(shown("1 directory not searched: path too long"));
+    EXPECT_TRUE(shown("no files found"));
+    EXPECT_FALSE(state().find.find_in_progress);
+}
+
 TEST_F(FindFilesTest, EscBetweenEntriesSuspendsAndTheWalkGoesOn) {
     // The Esc waits when the walk begins: the first entry sees it.
     type(find("README"));

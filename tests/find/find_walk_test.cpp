@@ -77,6 +77,19 @@ TEST_F(FindWalkTest, AccentedPatternsFindNamesAsTheyAreShown) {
     }
 }
 
+// Below a host path too long to open the walk cannot go on: it leaves that
+// directory out, counts it, and still finds everything else.
+TEST_F(FindWalkTest, DirectoriesBeyondTheLongestHostPathAreCountedAsLeftOut) {
+    td.write_file("c/DEEP/DEEP.TXT", "shallow");
+    test::DeepChain chain(td.host("c/DEEP"), "DEEP.TXT");
+    unsigned too_long = 0;
+    std::vector<std::string> hits;
+    result = find_everywhere(td.platform(), status, config, "DEEP.TXT", "C:\\",
+                             [&](const std::string& path, const MemberData*) { hits.push_back(path); }, &too_long);
+    EXPECT_EQ(hits, std::vector<std::string>{"C:\\DEEP\\DEEP.TXT"});
+    EXPECT_EQ(too_long, 1u);
+}
+
 TEST_F(FindWalkTest, AKindWithoutAliasesIsNotSearched) {
     set_field(config.archivers[KIND_LZH - 1].slots[SLOT_ALIASES], "");
     std::vector<std::string> hits = find("DATA.BIN");
