@@ -131,7 +131,9 @@ int copy_one_file(AppState& app, const std::string& source, const std::string& t
     };
     if (!tree) status_message(app, "copying file");
     CopyFailure failure;
-    if (p.copy_file(source, target_path, callbacks, failure) != DOS_OK) {
+    int copied = p.copy_file(source, target_path, callbacks, failure);
+    file_changed(p, target_path);
+    if (copied != DOS_OK) {
         report_copy_failure(app, failure, source, target_path);
         return -1;
     }
@@ -254,7 +256,10 @@ int move_entry(AppState& app, const std::string& name) {
     std::string source = usable_entry_path(app, name);
     if (source.empty()) return 0;
     std::string moved = target_dir + name;
-    if (p.rename_file(source, moved) == DOS_OK) {
+    int renamed = p.rename_file(source, moved);
+    file_changed(p, source);
+    file_changed(p, moved);
+    if (renamed == DOS_OK) {
         std::string description = get_description(p, source);
         if (!description.empty()) {
             set_description(p, moved, description);

@@ -73,7 +73,9 @@ int delete_file_entry(AppState& app, const std::string& name) {
         if (!ask_verify(app, format_message("%s is read only, delete anyway", name.c_str()))) return 0;
         p.set_attributes(path, attributes & ~(ATTR_READ_ONLY | ATTR_DIRECTORY | ATTR_VOLUME_LABEL));
     }
-    if (p.delete_file(path) != DOS_OK) {
+    int deleted = p.delete_file(path);
+    file_changed(p, path);
+    if (deleted != DOS_OK) {
         report_error(app, format_message("Unable to delete %s", name.c_str()));
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "fileops/rename.h"
 #include "fileops/volume_label.h"
 #include "fileops/paths.h"
+#include "listing/descriptions.h"
 #include "listing/listing.h"
 #include "platform/platform.h"
 #include "shell/app_state.h"
@@ -71,6 +72,8 @@ MenuResult delete_command(AppState& app) {
     if (marked > 0) {
         if (!ask_verify(app, format_message("Delete %d marked files", marked))) return MenuResult::StayOpen;
         draw_panel(app);
+        std::optional<DescriptionBatch> descriptions;  // read once for all the files, not once a file
+        if (panel.archive_kind == KIND_DIRECTORY) descriptions.emplace();
         run_on_marked(app, delete_operation(), "Deleting Files");
         if (app.tui) app.tui->menu_background_stale = true;
         return MenuResult::Done;
@@ -126,6 +129,8 @@ MenuResult copy_command(AppState& app) {
     }
     if (marked > 0) {
         draw_panel(app);
+        std::optional<DescriptionBatch> descriptions;
+        if (panel.archive_kind == KIND_DIRECTORY) descriptions.emplace();
         run_on_marked(app, copy_operation(), "Copying Files");
     } else if (e) {
         if (panel.archive_kind != KIND_DIRECTORY && (e->encrypted & 1))
@@ -151,6 +156,8 @@ MenuResult move_command(AppState& app) {
             report_error(app, "Invalid Directory");
         } else if (marked > 0) {
             draw_panel(app);
+            std::optional<DescriptionBatch> descriptions;
+            if (panel.archive_kind == KIND_DIRECTORY) descriptions.emplace();
             run_on_marked(app, {EntryOperationKind::other, KIND_DIRECTORY, move_entry}, "Moving Files");
         } else {
             move_entry(app, entry_command_name(panel, *e));

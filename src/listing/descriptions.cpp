@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 
 #include "listing/dir_entry.h"
 #include "listing/listing_line.h"
@@ -102,11 +103,18 @@ DescriptionIndex::DescriptionIndex(const DescriptionTable& table) : table_(table
 }
 
 std::string_view DescriptionIndex::find(std::string_view name) const {
+    const uint32_t* line = locate(name);
+    return line ? table_.description(*line) : std::string_view();
+}
+
+bool DescriptionIndex::contains(std::string_view name) const { return locate(name) != nullptr; }
+
+const uint32_t* DescriptionIndex::locate(std::string_view name) const {
     auto it = std::lower_bound(order_.begin(), order_.end(), name, [&](uint32_t i, std::string_view key) {
         return compare_folded(table_.name(i), key) < 0;
     });
-    if (it == order_.end() || !ascii_iequal(table_.name(*it), name)) return {};
-    return table_.description(*it);
+    if (it == order_.end() || !ascii_iequal(table_.name(*it), name)) return nullptr;
+    return &*it;
 }
 
 namespace {
@@ -132,12 +140,63 @@ std::string format_line(const std::string& name, const std::string& description)
     return line;
 }
 
+// The description files read during a batch (see DescriptionBatch), each
+// with an index of its names; a file that could not be read whole (an error
+// other than its absence, or longer than a table holds) has no table and is
+// read afresh each time.
+struct CachedDescriptions {
+    std::string file;
+    std::unique_ptr<DescriptionTable> table;
+    std::unique_ptr<DescriptionIndex> index;
+};
+int batch_depth = 0;
+std::vector<CachedDescriptions> batch_files;
+
+// The name a batch knows the description file of path's directory by: its
+// full path, however path was written.
+std::string batch_key(Platform& p, const std::string& path) {
+    std::string file = description_file_path(path), full;
+    return p.full_path(file, full) == DOS_OK ? full : file;
+}
+
+// The cached descriptions of path's directory, read on first use; null outside a batch
+// and for a file without a table.
+const CachedDescriptions* cached_descriptions(Platform& p, const std::string& path) {
+    if (batch_depth == 0) return nullptr;
+    std::string file = batch_key(p, path);
+    for (const CachedDescriptions& c : batch_files)
+        if (c.file == file) return c.table ? &c : nullptr;
+    CachedDescriptions c;
+    c.file = file;
+    std::string text;
+    bool whole = false;
+    int rc = read_file_head(p, description_file_path(path), text, DESCRIPTION_BYTES_LIMIT, whole);
+    if (rc == DOS_FILE_NOT_FOUND || rc == DOS_PATH_NOT_FOUND) {
+        text.clear();
+        rc = DOS_OK;
+        whole = true;
+    }
+    if (rc == DOS_OK && whole) {
+        c.table = std::make_unique<DescriptionTable>(std::move(text));
+        if (c.table->size() >= DESCRIPTION_ENTRIES_LIMIT)
+            c.table.reset();
+        else
+            c.index = std::make_unique<DescriptionIndex>(*c.table);
+    }
+    batch_files.push_back(std::move(c));
+    return batch_files.back().table ? &batch_files.back() : nullptr;
+}
+
 // Rewrites the description file of path with the lines that do not name key,
 // then appends addition (may be empty). Lines of other files are kept as
 // they were (each ended by CR LF). An emptied file is deleted; a written one
 // gets the hidden bit.
 int rewrite(Platform& p, const std::string& path, const std::string& key, const std::string& addition) {
     std::string file = description_file_path(path);
+    // Nothing to drop and nothing to add: the file stays as it is.
+    const CachedDescriptions* cached = cached_descriptions(p, path);
+    if (cached && addition.empty() && !cached->index->contains(key)) return 0;
+    forget_descriptions(p, path);
     std::string old_text;
     int rc = read_whole_file(p, file, old_text);
     bool exists = rc == DOS_OK;
@@ -196,9 +255,29 @@ std::string find_description(const std::string& name, const DescriptionTable& ta
     return "";
 }
 
+DescriptionBatch::DescriptionBatch() { ++batch_depth; }
+
+DescriptionBatch::~DescriptionBatch() {
+    if (--batch_depth == 0) batch_files.clear();
+}
+
+void file_changed(Platform& p, const std::string& path) {
+    if (ascii_iequal(name_part(path), "descript.ion")) forget_descriptions(p, path);
+}
+
+void forget_descriptions(Platform& p, const std::string& path) {
+    if (batch_files.empty()) return;
+    std::string file = batch_key(p, path);
+    auto gone = std::remove_if(batch_files.begin(), batch_files.end(),
+                               [&](const CachedDescriptions& c) { return c.file == file; });
+    batch_files.erase(gone, batch_files.end());
+}
+
 std::string get_description(Platform& p, const std::string& path) {
     std::string key = name_part(path);
     if (key.empty() || is_dot_entry(key)) return "";
+    if (const CachedDescriptions* cached = cached_descriptions(p, path))
+        return std::string(cached->index->find(key));
     DescriptionTable table = load_description_table(p, path);
     return find_description(key, table);
 }

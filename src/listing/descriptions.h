@@ -52,11 +52,35 @@ public:
     explicit DescriptionIndex(const DescriptionTable& table);
     // "" when the table has no line for name.
     std::string_view find(std::string_view name) const;
+    // Whether the table has a line for name (its description may be empty).
+    bool contains(std::string_view name) const;
 
 private:
+    const uint32_t* locate(std::string_view name) const;
     const DescriptionTable& table_;
     std::vector<uint32_t> order_;
 };
+
+// While one lives, the description files that get_description and the
+// changes below read are read once and kept, with an index of their names,
+// so a command working through thousands of files of one directory does not
+// read the whole file again for each of them. A change the shell writes
+// drops the file's copy; whatever else writes a description file while one
+// lives (a copy, move or delete of any file) calls file_changed.
+class DescriptionBatch {
+public:
+    DescriptionBatch();
+    ~DescriptionBatch();
+    DescriptionBatch(const DescriptionBatch&) = delete;
+    DescriptionBatch& operator=(const DescriptionBatch&) = delete;
+};
+
+// Drops the kept copy of the description file of the directory holding path.
+void forget_descriptions(Platform& p, const std::string& path);
+
+// Tells a batch that the file named by path was written, removed or renamed
+// by other means: when it is a description file, its copy is dropped.
+void file_changed(Platform& p, const std::string& path);
 
 // The directory part of path followed by "descript.ion".
 std::string description_file_path(const std::string& path);

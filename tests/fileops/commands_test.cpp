@@ -1,5 +1,7 @@
 // The Copy and Move commands from the panel, with the target picked in the
 // tree window.
+#include "external/archive_operations.h"
+#include "external/run_on_marked.h"
 #include "fileops_fixture.h"
 #include "listing/descriptions.h"
 #include "listing/listing.h"
@@ -101,6 +103,44 @@ TEST_F(FileopsTest, TreeCopyDropsTheCachedTree) {
     EXPECT_TRUE(shown("xcopy files to?"));
     EXPECT_NE(access(cache.c_str(), F_OK), 0);
     EXPECT_EQ(state().tree.count(), 0);
+}
+
+// Copy and Delete of marked files read each directory's DESCRIPT.ION once
+// for the whole run; the descriptions still come out as if read afresh for
+// every file, also when DESCRIPT.ION itself is among the files copied.
+TEST_F(FileopsTest, MarkedCopyAndDeleteKeepDescriptionsRight) {
+    drives.write_file("c/A.TXT", "a");
+    drives.write_file("c/C.TXT", "c");
+    drives.write_file("c/Z.TXT", "z");
+    drives.write_file("c/DESCRIPT.ION", "a.txt alpha\r\nz.txt\r\n");  // z: a line without text
+    drives.write_file("c/SUB/C.TXT", "old c");
+    drives.write_file("c/SUB/Z.TXT", "old z");
+    drives.write_file("c/SUB/DESCRIPT.ION", "q.txt kept\r\n");
+    begin();
+    key(alt_digit(1));  // by name: A.TXT, C.TXT, DESCRIPT.ION, Z.TXT
+    for (DirEntry& e : state().panel.entries) e.marked = !is_directory(e);
+    state().copy_target = "C:\\SUB\\";
+    script({'Y', 'Y', 'Y'});  // C.TXT, DESCRIPT.ION and Z.TXT are there already
+    {
+        DescriptionBatch batch;
+        run_on_marked(state(), copy_operation(), "Copying Files");
+    }
+    EXPECT_TRUE(console.script_done());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(drives.read_file("c/SUB/C.TXT"), "c");
+    // A's line came with A; DESCRIPT.ION then took the place of SUB's own
+    // (q.txt went with it), and Z, replaced, lost the line it had there.
+    EXPECT_EQ(drives.read_file("c/SUB/DESCRIPT.ION"), "a.txt alpha\r\n");
+
+    for (DirEntry& e : state().panel.entries) e.marked = e.name() == "A.TXT" || e.name() == "C.TXT";
+    {
+        DescriptionBatch batch;
+        run_on_marked(state(), delete_operation(), "Deleting Files");
+    }
+    EXPECT_FALSE(drives.exists("c/A.TXT"));
+    EXPECT_FALSE(drives.exists("c/C.TXT"));
+    EXPECT_EQ(drives.read_file("c/DESCRIPT.ION"), "z.txt\r\n");
+    EXPECT_EQ(get_description(state().platform, "C:\\SUB\\A.TXT"), "alpha");
 }
 
 }  // namespace

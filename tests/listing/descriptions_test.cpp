@@ -280,5 +280,26 @@ TEST_F(Descriptions, IndexFindsTheFirstLineOfAName) {
     EXPECT_EQ(index.find("A.TX"), "");
 }
 
+// Within a batch the file is read once; what the shell writes, and what
+// file_changed reports, is seen at once.
+TEST_F(Descriptions, ABatchSeesEveryChange) {
+    td.write_file("c/descript.ion", "one.txt first\r\n");
+    DescriptionBatch batch;
+    EXPECT_EQ(get_description(p, "ONE.TXT"), "first");
+    ASSERT_EQ(set_description(p, "TWO.TXT", "second"), 0);
+    EXPECT_EQ(get_description(p, "two.txt"), "second");
+    ASSERT_EQ(remove_description(p, "ONE.TXT"), 0);
+    EXPECT_EQ(get_description(p, "ONE.TXT"), "");
+    EXPECT_EQ(remove_description(p, "NONE.TXT"), 0);
+    EXPECT_EQ(file(), "two.txt second\r\n");
+
+    td.write_file("c/descript.ion", "three.txt third\r\n");  // written over by other means
+    file_changed(p, "C:\\DESCRIPT.ION");
+    EXPECT_EQ(get_description(p, "TWO.TXT"), "");
+    EXPECT_EQ(get_description(p, "THREE.TXT"), "third");
+    ASSERT_EQ(remove_description(p, "THREE.TXT"), 0);
+    EXPECT_FALSE(td.exists("c/descript.ion"));
+}
+
 }  // namespace
 }  // namespace drav
