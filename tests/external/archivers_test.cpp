@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "external/archive_operations.h"
@@ -96,12 +97,23 @@ protected:
         saved_path = path ? path : "";
         setenv("PATH", (drives.host("bin") + ":" + saved_path).c_str(), 1);
         setenv("STANDIN_OUT", drives.host("standin.out").c_str(), 1);
+        // arc leaves its work file in the temporary directory when it fails:
+        // keep it in this test's own.
+        const char* tmp = getenv("TMPDIR");
+        saved_tmpdir = tmp ? std::optional<std::string>(tmp) : std::nullopt;
+        drives.make_dir("tmp");
+        setenv("TMPDIR", drives.host("tmp").c_str(), 1);
         drives.make_dir("d/OUT");
         start({}, "c");
     }
     void TearDown() override {
         setenv("PATH", saved_path.c_str(), 1);
         unsetenv("STANDIN_OUT");
+        if (saved_tmpdir) {
+            setenv("TMPDIR", saved_tmpdir->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
         ShellTest::TearDown();
     }
 
@@ -185,6 +197,7 @@ protected:
         {"a.txt", "alpha\n"}, {"b c.txt", "blank name\n"}, {"-x.txt", "dash name\n"}, {"README", "read me\n"},
     };
     std::string saved_path;
+    std::optional<std::string> saved_tmpdir;
 };
 
 TEST_P(ArchiverTest, ExtractOneAllAndMarked) {
