@@ -85,6 +85,57 @@ TEST(CopyNames, ARunOfCopiesFindsEveryExistingNameWhateverItsCase) {
     }
 }
 
+// A run of deletes in one directory (marked files) keeps that directory's
+// names up to date with its own removals, and still sees what another
+// program changes and the case variants of a name.
+TEST(CopyNames, ARunOfDeletesFindsEveryNameWhateverItsCase) {
+    TempDrives td;
+    td.write_file("c/SRC.TXT", "new");
+    for (const char* name : {"a.txt", "b.txt", "twin.txt", "TWIN.TXT"}) td.write_file(std::string("d/dest/") + name, "old");
+    Platform& p = td.platform();
+    auto copy_asks = [&](const std::string& target) {
+        bool asked = false;
+        CopyCallbacks callbacks;
+        callbacks.replace_existing = [&] {
+            asked = true;
+            return false;
+        };
+        CopyFailure failure;
+        p.copy_file("C:\\SRC.TXT", target, callbacks, failure);
+        return asked;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::set<std::string> dest_after;
+    };
+    const Step steps[] = {
+        {"a delete by another case", [&] { EXPECT_EQ(p.delete_file("D:\\dest\\A.TXT"), 0); },
+         {"b.txt", "twin.txt", "TWIN.TXT"}},
+        {"the deleted name is free", [&] { EXPECT_FALSE(copy_asks("D:\\dest\\a.TXT")); },
+         {"a.TXT", "b.txt", "twin.txt", "TWIN.TXT"}},
+        {"deletes one after another", [&] {
+             EXPECT_EQ(p.delete_file("D:\\dest\\B.TXT"), 0);
+             EXPECT_NE(p.delete_file("D:\\dest\\b.txt"), 0);
+             EXPECT_EQ(p.delete_file("D:\\dest\\A.txt"), 0);
+         },
+         {"twin.txt", "TWIN.TXT"}},
+        {"a name another program made",
+         [&] {
+             as_another_program([&] { td.write_file("d/dest/c.txt", "theirs"); });
+             EXPECT_EQ(p.delete_file("D:\\dest\\C.TXT"), 0);
+         },
+         {"twin.txt", "TWIN.TXT"}},
+        {"one of two case variants", [&] { EXPECT_EQ(p.delete_file("D:\\dest\\TWIN.TXT"), 0); }, {"twin.txt"}},
+        {"the other variant is still there", [&] { EXPECT_TRUE(copy_asks("D:\\dest\\Twin.Txt")); }, {"twin.txt"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.run();
+        EXPECT_EQ(names_in(td.host("d/dest")), s.dest_after);
+    }
+}
+
 // A file large enough to be copied in several steps: its copy gets its name
 // only when complete. (A small file is created under its name at once, and
 // that creation fails on an existing name.)

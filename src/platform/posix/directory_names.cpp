@@ -41,8 +41,9 @@ void DirectoryNames::keep_times(const struct stat& st) {
 }
 
 void DirectoryNames::keep_name(const std::string& name) {
-    names_.insert(name);
-    by_folded_name_.emplace(ascii_lower(name), name);  // the first of several case variants stays
+    if (!names_.insert(name).second) return;
+    Folded& f = by_folded_name_[ascii_lower(name)];
+    if (f.variants++ == 0) f.name = name;  // the first of several case variants stays
 }
 
 std::string DirectoryNames::find(const std::string& dir, const struct stat& dir_stat, const std::string& name) {
@@ -74,7 +75,7 @@ std::string DirectoryNames::find(const std::string& dir, const struct stat& dir_
     looked_for_ = ascii_lower(name);
     if (names_.count(name)) return name;
     auto it = by_folded_name_.find(looked_for_);
-    return it == by_folded_name_.end() ? std::string() : it->second;
+    return it == by_folded_name_.end() ? std::string() : it->second.name;
 }
 
 void DirectoryNames::added(const std::string& dir, const std::string& name) {
@@ -88,6 +89,30 @@ void DirectoryNames::added(const std::string& dir, const std::string& name) {
         return;
     }
     keep_name(name);
+    keep_times(st);
+    looked_for_.clear();
+}
+
+bool DirectoryNames::before_removing(const std::string& dir) {
+    struct stat st;
+    if (!keeps(dir) || (fd_ >= 0 ? fstat(fd_, &st) : stat(dir.c_str(), &st)) != 0 || !holds(dir, st)) return false;
+    checked_ms_ = now_ms();
+    return true;
+}
+
+void DirectoryNames::removed(const std::string& dir, const std::string& name) {
+    struct stat st;
+    auto folded = by_folded_name_.find(ascii_lower(name));
+    bool ours = keeps(dir) && now_ms() - checked_ms_ <= ADD_WINDOW_MS && names_.count(name) &&
+                folded != by_folded_name_.end() && folded->second.variants == 1 &&
+                (fd_ >= 0 ? fstat(fd_, &st) : stat(dir.c_str(), &st)) == 0 && st.st_dev == device_ &&
+                st.st_ino == inode_;
+    if (!ours) {
+        forget();
+        return;
+    }
+    names_.erase(name);
+    by_folded_name_.erase(folded);
     keep_times(st);
     looked_for_.clear();
 }

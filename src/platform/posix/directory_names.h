@@ -46,6 +46,14 @@ public:
     // dir kept. Anything else (another name, a copy that took longer than a
     // moment, during which another program may have changed dir) drops the names.
     void added(const std::string& dir, const std::string& name);
+    // The caller is about to remove the entry name of dir itself: whether the
+    // names hold by a stat of dir taken now (then removed() follows it).
+    bool before_removing(const std::string& dir);
+    // The caller has just removed the entry name of dir, right after
+    // before_removing answered true: the name is dropped and the new times of
+    // dir kept, so a run of deletes in one directory reads it at most once.
+    // Anything else (a moment gone by, a name with case variants) drops the names.
+    void removed(const std::string& dir, const std::string& name);
     // Forgets the directory (after a change whose effect is not worth following).
     void forget();
 
@@ -61,7 +69,11 @@ private:
     struct timespec modified_ {};
     uint64_t checked_ms_ = 0;  // when the times were last seen to hold
     std::string looked_for_;   // the lower-case name of the last find
-    std::unordered_map<std::string, std::string> by_folded_name_;  // lower-case name -> host name
+    struct Folded {
+        std::string name;  // the first of the case variants the directory delivered
+        int variants = 0;
+    };
+    std::unordered_map<std::string, Folded> by_folded_name_;  // lower-case name -> host names
     std::unordered_set<std::string> names_;                        // the host names
 };
 
@@ -69,7 +81,10 @@ private:
 // it ends, so that a lookup afterwards reads the directory again.
 struct DirectoryChange {
     DirectoryNames& names;
-    ~DirectoryChange() { names.forget(); }
+    bool keep = false;  // the operation brought the names up to date itself
+    ~DirectoryChange() {
+        if (!keep) names.forget();
+    }
 };
 
 }  // namespace drav

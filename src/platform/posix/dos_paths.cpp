@@ -124,6 +124,13 @@ int PosixPlatform::lexical_path(const std::string& path, ResolvedPath& out) {
     return 0;
 }
 
+std::string PosixPlatform::parent_of(int drive, const std::vector<std::string>& components,
+                                     const std::string& host) const {
+    if (drive < 0 || components.empty()) return {};
+    return components.size() == 1 ? drives_[drive].root
+                                  : host.substr(0, host.size() - components.back().size() - 1);
+}
+
 int PosixPlatform::resolve(const std::string& path, ResolvedPath& out) {
     if (int rc = lexical_path(path, out)) return rc;
     if (out.drive < 0) {
@@ -142,8 +149,7 @@ int PosixPlatform::resolve(const std::string& path, ResolvedPath& out) {
         // exists exactly as given, the kernel's own lookup finds each
         // component in the case given, as the walk below would.
         // The parent is the host path without its last component.
-        std::string parent = comps.size() == 1 ? drives_[drive].root
-                                               : out.host.substr(0, out.host.size() - comps.back().size() - 1);
+        std::string parent = parent_of(drive, comps, out.host);
         struct stat st;
         bool kept = names_.keeps(parent) && stat(parent.c_str(), &st) == 0 && names_.holds(parent, st);
         if (!kept && lstat(out.host.c_str(), &st) == 0) {

@@ -182,7 +182,15 @@ int PosixPlatform::delete_file(const std::string& path) {
     if (S_ISDIR(st.st_mode)) return fail(DOS_ACCESS_DENIED);
     // DOS deletes no read-only file. A symbolic link is removed itself.
     if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return fail(DOS_ACCESS_DENIED);
+    // Names kept of this directory follow the delete (a run of deletes, each
+    // with its lookups, reads the directory once instead of once a file).
+    std::string dir = parent_of(r);
+    bool kept = !dir.empty() && names_.before_removing(dir);
     if (unlink(r.host.c_str()) != 0) return fail_errno(errno);
+    if (kept) {
+        names_.removed(dir, r.components.back());
+        change.keep = true;
+    }
     return 0;
 }
 

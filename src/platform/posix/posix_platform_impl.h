@@ -112,6 +112,10 @@ private:
     // Resolves a DOS or host path. With must_exist_parent, every component
     // but the last must be an existing directory (DOS_PATH_NOT_FOUND).
     int resolve(const std::string& path, ResolvedPath& out);
+    // The host directory holding a resolved path's last component, as the
+    // kept names know it; "" for a drive itself or a path outside the drives.
+    std::string parent_of(int drive, const std::vector<std::string>& components, const std::string& host) const;
+    std::string parent_of(const ResolvedPath& r) const { return parent_of(r.drive, r.components, r.host); }
     // The drive, components and host path of a path as given, without looking
     // at the disk (exists stays false): where the path exists exactly as
     // given, its host path is the one resolve finds.
