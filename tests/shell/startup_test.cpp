@@ -157,6 +157,7 @@ TEST(ReportOutOfMemoryDeathTest, PutsTheTerminalBackBeforeEnding) {
     termios modes{};
     ASSERT_EQ(tcgetattr(slave, &modes), 0);
     ASSERT_NE(modes.c_lflag & ICANON, 0u);
+    TempDrives td;  // made here: the child that ends in the test removes nothing
     EXPECT_EXIT(
         {
             TerminalOptions options;
@@ -168,7 +169,6 @@ TEST(ReportOutOfMemoryDeathTest, PutsTheTerminalBackBeforeEnding) {
             termios raw{};
             tcgetattr(slave, &raw);
             if (raw.c_lflag & ICANON) std::_Exit(8);  // the console did not take the terminal
-            TempDrives td;
             AppState app(td.platform());
             report_out_of_memory(app);
         },
