@@ -10,7 +10,8 @@
 // every change after a stat a new change time. The platform's own changes
 // to a directory drop the names, except a copy, which adds its one new name
 // (the only writer it knows of) with the directory's new times, when it
-// finishes soon after the lookup.
+// finishes soon after the lookup, and a delete, which drops its one name
+// when the names held right before it.
 #pragma once
 
 #include <sys/stat.h>
