@@ -666,10 +666,7 @@ TEST_P(ArchiverTest, CommentAMember) {
         // Describe says so rather than doing nothing.
         open_archive();
         bool shown = false;
-        on_idle = [&] {
-            for (int r = 1; r <= 25; ++r)
-                if (row(r).find(" function unavailable") != std::string::npos) shown = true;
-        };
+        on_idle = [&] { shown |= on_screen(" function unavailable"); };
         console.push_delay(2000);  // the box waits a while with the clock running
         console.push_key(KEY_ESC);
         describe_entry(state(), command_name(held("a.txt")));

@@ -63,8 +63,7 @@ protected:
         size_t next = 0;
         bool seen = false;
         on_idle = [&] {
-            for (int r = 1; r <= 25; ++r)
-                if (row(r).find(text) != std::string::npos) seen = true;
+            seen |= on_screen(text);
             if (!console.script_done()) return;
             if (next < codes.size()) console.push_key(codes[next]);
             else if (next == codes.size()) console.push_key(alt_letter('Q'));

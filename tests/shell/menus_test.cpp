@@ -213,10 +213,7 @@ TEST_F(ShellTest, EveryHotKeyReachesItsItemFromThePanel) {
 TEST_F(ShellTest, UnbuiltCommandsSayFunctionUnavailable) {
     start();
     bool shown = false;
-    on_idle = [&] {
-        for (int r = 1; r <= 25; ++r)
-            if (row(r).find(" function unavailable") != std::string::npos) shown = true;
-    };
+    on_idle = [&] { shown |= on_screen(" function unavailable"); };
     console.push_delay(2000);  // the box waits a while with the clock running
     console.push_key(KEY_ESC);
     EXPECT_EQ(function_unavailable(state()), MenuResult::StayOpen);

@@ -88,6 +88,13 @@ protected:
     Tui& tui() { return *app->tui; }
     // Row r (1-based) as the screen holds it.
     std::string row(int r) const { return console.row_text(r - 1); }
+    // Whether some row of the screen shows text.
+    bool on_screen(const std::string& text) const {
+        for (int r = 1; r <= 25; ++r) {
+            if (row(r).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
     std::string selected_name() {
         const PanelState& p = state().panel;
         int s = p.panel_list.selected;
