@@ -31,20 +31,6 @@ void prepare_copy_target(AppState& app) {
     if (target.back() != '\\' && target.back() != ':') target += '\\';
 }
 
-// Runs an archiver template on one member of the open archive; nothing
-// when the archiver cannot be given the member's name.
-void run_member_template(AppState& app, ArchiverSlot slot, const std::string& member) {
-    if (!archiver_takes_name(app, app.panel.archive_kind, member) ||
-        !archive_name_fits(app, app.panel.archive_kind, app.panel.archive_path))
-        return;
-    TemplateValues v;
-    v.name = member_argument(app.panel.archive_kind, member);
-    v.name_kind = ValueKind::member;
-    v.directory = app.panel.panel_directory;
-    v.archive = app.panel.archive_path;
-    run_archiver(app, archiver_template(app.config, app.panel.archive_kind, slot), v);
-}
-
 // Removes "\.." with the component before it, and every ".\".
 std::string resolve_dots(const std::string& dir) {
     std::vector<std::string> parts;
@@ -195,6 +181,18 @@ void run_archiver(AppState& app, const std::string& tmpl, const TemplateValues& 
     app.process.abort_requested = true;
 }
 
+void run_member_template(AppState& app, ArchiverSlot slot, const std::string& member) {
+    if (!archiver_takes_name(app, app.panel.archive_kind, member) ||
+        !archive_name_fits(app, app.panel.archive_kind, app.panel.archive_path))
+        return;
+    TemplateValues v;
+    v.name = member_argument(app.panel.archive_kind, member);
+    v.name_kind = ValueKind::member;
+    v.directory = app.panel.panel_directory;
+    v.archive = app.panel.archive_path;
+    run_archiver(app, archiver_template(app.config, app.panel.archive_kind, slot), v);
+}
+
 // ---- per-entry operations -----------------------------------------------------------
 
 namespace {
@@ -300,6 +298,20 @@ std::string whole_directory_name(ArchiveKind kind, const std::string& directory)
 
 namespace {
 
+// Where the last component of a DOS or host path begins.
+size_t name_start(const std::string& path) {
+    size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? 0 : cut + 1;
+}
+
+// An archiver cannot be given what the command needs: the error box says
+// why, and a run over marked entries stops there.
+bool refuse(AppState& app, const std::string& why) {
+    report_error(app, why);
+    app.process.abort_requested = true;
+    return false;
+}
+
 // A pattern that matches the name alone: the wildcard characters, a leading
 // "-" (which unzip would take for an option even after the archive's name)
 // and a leading "!" (which arj takes for a list file's name), each in a
@@ -338,35 +350,26 @@ bool archiver_takes_name(AppState& app, ArchiveKind kind, const std::string& nam
     const ArchiveFormat* f = archive_format(kind);
     if (f && name.empty()) {
         // Left out of the command, no name would stand for every member.
-        report_error(app, "A member without a name cannot be handed to the archiver");
-        app.process.abort_requested = true;
-        return false;
+        return refuse(app, "A member without a name cannot be handed to the archiver");
     }
     if (!f || !f->host.bare_wildcards || name.find_first_of("*?") == std::string::npos) return true;
-    report_error(app, "Cannot hand " + name + " to " + f->name + ": it takes * and ? for wildcards");
-    app.process.abort_requested = true;
-    return false;
+    return refuse(app, "Cannot hand " + name + " to " + f->name + ": it takes * and ? for wildcards");
 }
 
 bool archive_name_fits(AppState& app, ArchiveKind kind, const std::string& archive) {
     const ArchiveFormat* f = archive_format(kind);
     // Only the archive's own name: the directories on its path are taken as they are.
-    size_t name_at = archive.find_last_of("\\/:");
-    name_at = name_at == std::string::npos ? 0 : name_at + 1;
-    if (!f || !f->host.archive_patterns || archive.find_first_of("*?[", name_at) == std::string::npos) return true;
-    report_error(app, "Cannot hand " + archive + " to the " + f->name +
-                          " archiver: it takes * ? and [ in an archive's name for wildcards");
-    app.process.abort_requested = true;
-    return false;
+    if (!f || !f->host.archive_patterns || archive.find_first_of("*?[", name_start(archive)) == std::string::npos)
+        return true;
+    return refuse(app, "Cannot hand " + archive + " to the " + f->name +
+                           " archiver: it takes * ? and [ in an archive's name for wildcards");
 }
 
 bool backup_name_free(AppState& app, ArchiveKind kind, const std::string& archive) {
     const ArchiveFormat* f = archive_format(kind);
     if (!f || !f->host.backup_extension) return true;
-    size_t name_at = archive.find_last_of("\\/:");
-    name_at = name_at == std::string::npos ? 0 : name_at + 1;
     size_t dot = archive.rfind('.');
-    if (dot == std::string::npos || dot < name_at) dot = archive.size();
+    if (dot == std::string::npos || dot < name_start(archive)) dot = archive.size();
     const std::string backup = archive.substr(0, dot) + f->host.backup_extension;
     // A new archive is written without a backup; so is one with no backup's name there.
     const uint8_t files = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_READ_ONLY | ATTR_ARCHIVE;
@@ -377,19 +380,15 @@ bool backup_name_free(AppState& app, ArchiveKind kind, const std::string& archiv
     ReaderStatus status;
     FindBlock block;
     if (f->reader.find_first(app.platform, status, backup, "*.*", block, ALL_ENTRIES) == 0) return true;
-    report_error(app, "Not done: the " + std::string(f->name) + " archiver would replace " + backup +
-                          " with the old archive");
-    app.process.abort_requested = true;
-    return false;
+    return refuse(app, "Not done: the " + std::string(f->name) + " archiver would replace " + backup +
+                           " with the old archive");
 }
 
 bool archiver_takes_file(AppState& app, ArchiveKind kind, const std::string& name) {
     if (!archiver_takes_name(app, kind, name)) return false;
     const ArchiveFormat* f = archive_format(kind);
     if (!f || !f->host.utf8_files || is_valid_utf8(name)) return true;
-    report_error(app, "Cannot add " + name + " to an " + f->name + " file: its name is not UTF-8");
-    app.process.abort_requested = true;
-    return false;
+    return refuse(app, "Cannot add " + name + " to an " + f->name + " file: its name is not UTF-8");
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archives/find_block.h"
+#include "config/config_block.h"
 #include "external/run_on_marked.h"
 #include "external/template_expansion.h"
 
@@ -51,6 +52,10 @@ int write_list_file(AppState& app, const std::vector<std::string>& names, std::s
 // marked entries, as a failed copy does. An empty template shows
 // "function unavailable" and stops such a run too.
 void run_archiver(AppState& app, const std::string& tmpl, const TemplateValues& values);
+// Runs the kind's template in slot on one member of the open archive, named
+// as the archiver takes it; nothing (after an error box) when the archiver
+// cannot be given the member or the archive.
+void run_member_template(AppState& app, ArchiverSlot slot, const std::string& member);
 
 // ---- per-entry operations ----------------------------------------------------------
 // Archive panel: extracts the member into the copy target. Directory panel:

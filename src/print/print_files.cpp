@@ -7,7 +7,6 @@
 #include "archives/archive_format.h"
 #include "external/archive_operations.h"
 #include "external/run_on_marked.h"
-#include "external/template_expansion.h"
 #include "platform/platform.h"
 #include "platform/print_spooler.h"
 #include "print/printer_device.h"
@@ -26,17 +25,9 @@ void show_error(AppState& app, const std::string& message) {
 }
 
 void print_member(AppState& app, const std::string& name) {
-    if (!archiver_takes_name(app, app.panel.archive_kind, name) ||
-        !archive_name_fits(app, app.panel.archive_kind, app.panel.archive_path))
-        return;
-    TemplateValues v;
-    v.name = member_argument(app.panel.archive_kind, name);
-    v.name_kind = ValueKind::member;
-    v.directory = app.panel.panel_directory;
-    v.archive = app.panel.archive_path;
     // A template that fails (the archiver, or the print command it feeds)
     // is reported and stops a run over marked members, as Copy does.
-    run_archiver(app, archiver_template(app.config, app.panel.archive_kind, SLOT_PRINT_FILE), v);
+    run_member_template(app, SLOT_PRINT_FILE, name);
 }
 
 std::string submit_message(int code) {
