@@ -1,12 +1,12 @@
 #include "tui/help_viewer.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/posix/regular_file.h"
 #include "tui/boxes.h"
 #include "tui/help_file.h"
 #include "tui/screen_window.h"
@@ -65,11 +65,9 @@ bool show_text(Tui& t, std::FILE* f, uint32_t length) {
 // The help file, opened only when it is a regular file: opening a FIFO
 // would wait for a writer, a device may never answer.
 std::FILE* open_help_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int fd = open_regular_file(path);
     if (fd < 0) return nullptr;
-    struct stat st;
-    std::FILE* f = nullptr;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = ::fdopen(fd, "rb");
+    std::FILE* f = ::fdopen(fd, "rb");
     if (f == nullptr) ::close(fd);
     return f;
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/posix/cups_spooler.h"
+#include "platform/posix/regular_file.h"
 #include "platform/posix/spawn_signals.h"
 
 extern char** environ;
@@ -154,16 +155,8 @@ int spool_error_of_errno(int err, const std::string& path) {
 }
 
 int open_for_spooling(const std::string& path, int& fd) {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return spool_error_of_errno(errno, path);
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return SPOOL_OK;
-    }
-    close(fd);
-    fd = -1;
-    return SPOOL_ACCESS_DENIED;
+    fd = open_regular_file(path);
+    return fd < 0 ? spool_error_of_errno(errno, path) : SPOOL_OK;
 }
 
 std::unique_ptr<PrintSpooler> make_cups_client_spooler() { return std::make_unique<CupsClientSpooler>(); }
